@@ -35,7 +35,19 @@ int MatchFinder::walk(const std::uint8_t* data, int pos, int treeLimit, int repo
     while (candidate >= 0 && candidate >= oldest && depth-- > 0) {
         int* children = &tree_[2 * (candidate & (kCycle - 1))];
         const std::uint8_t* there = data + candidate;
-        const int len = commonLength(here, there, treeLimit);
+        // The first differing word also orders the two: byte-swapped, it
+        // compares as the bytes do, with no load that waits for the length.
+        std::uint64_t x, y;
+        int len = 0;
+        for (;;) {
+            std::memcpy(&x, there + len, 8);
+            std::memcpy(&y, here + len, 8);
+            if (x != y) break;
+            len += 8;
+            if (len >= treeLimit) break;
+        }
+        if (x != y) len += __builtin_ctzll(x ^ y) >> 3;
+        if (len > treeLimit) len = treeLimit;
         if (kReport && len > best) {
             const int reported = len < reportLimit ? len : reportLimit;
             if (reported > best) {
@@ -57,7 +69,7 @@ int MatchFinder::walk(const std::uint8_t* data, int pos, int treeLimit, int repo
         // does not wait for the comparison.
         const int smallerChild = children[0];
         const int largerChild = children[1];
-        const bool smaller = there[len] < here[len];
+        const bool smaller = __builtin_bswap64(x) < __builtin_bswap64(y);
         int* const next = children + (smaller ? 1 : 0);
         *(smaller ? smallerSlot : largerSlot) = candidate;
         smallerSlot = smaller ? next : smallerSlot;
