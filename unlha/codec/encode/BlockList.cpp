@@ -2,23 +2,26 @@
 
 namespace unlha::encode {
 
-void BlockList::clear()
+void BlockList::start(std::size_t maxCodes)
 {
     codes_.clear();
-    entries_.clear();
+    codes_.reserve(maxCodes);
+    blocks_.clear();
+    closedCodes_ = 0;
 }
 
-void BlockList::take(PendingBlock& block)
+void BlockList::close(const BlockStats& stats, const Block& block)
 {
-    entries_.push_back({codes_.size(), block.codes.size(), block.stats, *block.block});
-    codes_.insert(codes_.end(), block.codes.begin(), block.codes.end());
-    block.clear();
+    blocks_.push_back({closedCodes_, codes_.size() - closedCodes_, stats, block});
+    closedCodes_ = codes_.size();
 }
 
 void BlockList::handTo(StreamWriter& writer)
 {
-    for (const Entry& e : entries_) writer.add(codes_.data() + e.first, e.count, e.stats, e.block);
-    clear();
+    writer.add(codes_.data(), blocks_);
+    codes_.clear();
+    blocks_.clear();
+    closedCodes_ = 0;
 }
 
 }  // namespace unlha::encode

@@ -9,11 +9,12 @@ namespace {
 constexpr std::uint32_t kMaxJoinedCodes = kMaxBlockCodes - BlockQueue::kMaxUnitCodes;
 }  // namespace
 
-void BlockQueue::start(const StreamFormat& format, BlockList& closed)
+void BlockQueue::start(const StreamFormat& format, BlockList& blocks)
 {
     format_ = format;
-    closed_ = &closed;
-    open_.clear();
+    blocks_ = &blocks;
+    open_.stats = {};
+    open_.block.reset();
 }
 
 BlockQueue::UnitCost BlockQueue::cost(const BlockStats& stats, const Block* joined) const
@@ -42,21 +43,23 @@ void BlockQueue::addUnit(const std::vector<Code>& codes, const BlockStats& stats
 {
     if (open_.stats.codes > 0) {
         if (cost.joined && cost.joined->bitSize() <= open_.block->bitSize() + cost.alone.bitSize()) {
-            open_.codes.insert(open_.codes.end(), codes.begin(), codes.end());
+            blocks_->append(codes);
             open_.stats.add(stats);
             open_.block = std::move(cost.joined);
             return;
         }
-        closed_->take(open_);
+        blocks_->close(open_.stats, *open_.block);
     }
-    open_.codes.assign(codes.begin(), codes.end());
+    blocks_->append(codes);
     open_.stats = stats;
     open_.block = std::move(cost.alone);
 }
 
 void BlockQueue::finish()
 {
-    if (open_.stats.codes > 0) closed_->take(open_);
+    if (open_.stats.codes > 0) blocks_->close(open_.stats, *open_.block);
+    open_.stats = {};
+    open_.block.reset();
 }
 
 }  // namespace unlha::encode

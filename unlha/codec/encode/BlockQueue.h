@@ -6,14 +6,13 @@
 #include "unlha/codec/encode/Block.h"
 #include "unlha/codec/encode/BlockList.h"
 #include "unlha/codec/encode/BlockStats.h"
-#include "unlha/codec/encode/PendingBlock.h"
 #include "unlha/codec/encode/StreamFormat.h"
 
 namespace unlha::encode {
 
 // Groups parsed stretches ("units") of codes into blocks. A unit joins the
 // open block when one block for both is smaller than two; otherwise the open
-// block is closed and handed on.
+// block is closed. The codes go to the block list as they come.
 //
 // Building a block's tables is the costly part of sizing it, and the same
 // blocks are sized several times per unit, so the tables travel along: in a
@@ -27,8 +26,8 @@ public:
         std::optional<Block> joined;
     };
 
-    // Starts anew, with no open block, handing closed blocks to `closed`.
-    void start(const StreamFormat& format, BlockList& closed);
+    // Starts anew, with no open block, keeping the blocks in `blocks`.
+    void start(const StreamFormat& format, BlockList& blocks);
     const StreamFormat& format() const { return format_; }
 
     // The tables of the open block, which the next unit would join (none at
@@ -52,8 +51,11 @@ public:
 
 private:
     StreamFormat format_{};
-    BlockList* closed_ = nullptr;
-    PendingBlock open_;
+    BlockList* blocks_ = nullptr;
+    struct {
+        BlockStats stats;
+        std::optional<Block> block;  // built from stats
+    } open_;
 };
 
 }  // namespace unlha::encode

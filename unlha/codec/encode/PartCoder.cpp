@@ -22,7 +22,7 @@ void PartCoder::code(const StreamFormat& format)
     const std::uint8_t* data = bytes_.data();
     finder_.reset(format.maxDistance());
     // A stream cut short may have left blocks behind.
-    blocks_.clear();
+    blocks_.start(static_cast<std::size_t>(end_ - history_));
     queue_.start(format, blocks_);
     for (int pos = 0; pos < history_; ++pos)
         if (end_ - pos >= kMinMatch) finder_.insert(data, pos, std::min(kMaxMatch, end_ - pos));

@@ -4,6 +4,7 @@
 
 #include "unlha/codec/encode/BlockList.h"
 #include "unlha/codec/encode/BlockQueue.h"
+#include "unlha/codec/encode/HugePageAllocator.h"
 #include "unlha/codec/encode/MatchFinder.h"
 #include "unlha/codec/encode/Stretch.h"
 #include "unlha/codec/encode/StretchCoder.h"
@@ -26,7 +27,7 @@ public:
     BlockList& blocks() { return blocks_; }
 
 private:
-    std::vector<std::uint8_t> bytes_;  // then a zeroed tail for word reads
+    std::vector<std::uint8_t, HugePageAllocator<std::uint8_t>> bytes_;  // then a zeroed tail for word reads
     int history_ = 0;
     int end_ = 0;
     MatchFinder finder_{kTreeDepth, kTreeCutoff};

@@ -25,13 +25,23 @@ void StreamWriter::write(PendingBlock& block)
     block.clear();
 }
 
-void StreamWriter::add(const Code* codes, std::size_t count, const BlockStats& stats, const Block& block)
+void StreamWriter::add(const Code* codes, const std::vector<ClosedBlock>& blocks)
 {
-    write(previous_);
-    std::swap(previous_, last_);
-    last_.codes.assign(codes, codes + count);
-    last_.stats = stats;
-    last_.block = block;
+    const std::size_t held = blocks.size() < 2 ? blocks.size() : 2;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const ClosedBlock& b = blocks[i];
+        if (i + held < blocks.size()) {
+            write(previous_);
+            write(last_);
+            b.block.write(out_, codes + b.first);
+            continue;
+        }
+        write(previous_);
+        std::swap(previous_, last_);
+        last_.codes.assign(codes + b.first, codes + b.first + b.count);
+        last_.stats = b.stats;
+        last_.block = b.block;
+    }
 }
 
 std::optional<std::uint64_t> StreamWriter::finish()

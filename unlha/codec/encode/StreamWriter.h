@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "unlha/codec/encode/BitWriter.h"
 #include "unlha/codec/encode/PendingBlock.h"
@@ -17,8 +18,17 @@ public:
     // Starts a new stream; the buffers of the last one are kept.
     void start(const StreamFormat& format, ByteSink& sink, std::uint64_t giveUpAt);
 
-    // A closed block: its codes, their statistics and the tables built from them.
-    void add(const Code* codes, std::size_t count, const BlockStats& stats, const Block& block);
+    // A closed block: where its codes are, their statistics and the tables
+    // built from them.
+    struct ClosedBlock {
+        std::size_t first;
+        std::size_t count;
+        BlockStats stats;
+        Block block;
+    };
+    // The next blocks, with their codes in one buffer. Only the last two are
+    // copied, to be held back.
+    void add(const Code* codes, const std::vector<ClosedBlock>& blocks);
 
     // True once the output has reached the give-up size.
     bool gaveUp() const { return out_.byteCount() >= giveUpAt_; }
