@@ -2,6 +2,8 @@
 
 #include "unlha/codec/encode/Huffman.h"
 
+#include <algorithm>
+
 namespace unlha::encode {
 namespace {
 
@@ -13,7 +15,12 @@ struct BitCounter {
 // Pre-table symbols that describe the literal/length code lengths: 0 is one
 // zero, 1 a run of 3..18 zeros (4 extra bits), 2 a run of 20..531 zeros (9
 // extra bits), 3..18 the lengths 1..16.
-template <class Visit> void forEachLengthToken(const std::uint8_t* len, int n, Visit visit)
+//
+// Without token lengths, runs are cut the usual way. With them (those of a
+// first pass), each run is cut into the pieces that cost fewest bits at
+// those lengths; a token they leave unused is not used.
+template <class Visit>
+void forEachLengthToken(const std::uint8_t* len, int n, const std::uint8_t* tokenLen, Visit visit)
 {
     int i = 0;
     while (i < n) {
@@ -25,7 +32,45 @@ template <class Visit> void forEachLengthToken(const std::uint8_t* len, int n, V
         int run = 0;
         while (i + run < n && len[i + run] == 0) ++run;
         i += run;
-        if (run <= 2) {
+        if (tokenLen) {
+            constexpr std::uint32_t kNone = 1u << 30;
+            const std::uint32_t c0 = tokenLen[0] ? tokenLen[0] : kNone;
+            const std::uint32_t c1 = tokenLen[1] ? tokenLen[1] + 4u : kNone;
+            const std::uint32_t c2 = tokenLen[2] ? tokenLen[2] + 9u : kNone;
+            std::uint32_t cost[kLiteralLengthSymbols + 1];
+            std::int16_t piece[kLiteralLengthSymbols + 1];
+            cost[0] = 0;
+            std::uint32_t leastUpTo = kNone;  // cheapest cost[0..k-20]
+            int leastAt = 0;
+            for (int k = 1; k <= run; ++k) {
+                cost[k] = cost[k - 1] + c0;
+                piece[k] = 1;
+                for (int j = 3; j <= 18 && j <= k; ++j)
+                    if (cost[k - j] + c1 < cost[k]) {
+                        cost[k] = cost[k - j] + c1;
+                        piece[k] = static_cast<std::int16_t>(j);
+                    }
+                if (k >= 20) {
+                    if (cost[k - 20] < leastUpTo) {
+                        leastUpTo = cost[k - 20];
+                        leastAt = k - 20;
+                    }
+                    if (leastUpTo + c2 < cost[k]) {
+                        cost[k] = leastUpTo + c2;
+                        piece[k] = static_cast<std::int16_t>(k - leastAt);
+                    }
+                }
+            }
+            for (int k = run; k > 0; k -= piece[k]) {
+                const int j = piece[k];
+                if (j == 1)
+                    visit(0, 0, 0);
+                else if (j <= 18)
+                    visit(1, 4, j - 3);
+                else
+                    visit(2, 9, j - 20);
+            }
+        } else if (run <= 2) {
             for (int k = 0; k < run; ++k) visit(0, 0, 0);
         } else if (run <= 18) {
             visit(1, 4, run - 3);
@@ -71,7 +116,10 @@ Block::Block(const StreamFormat& format, const BlockStats& stats)
 
     if (cUsed_ >= 2) {
         std::uint32_t tFreq[kPreTableSymbols] = {};
-        forEachLengthToken(cLen_.data(), cCount_, [&](int t, int, int) { ++tFreq[t]; });
+        forEachLengthToken(cLen_.data(), cCount_, nullptr, [&](int t, int, int) { ++tFreq[t]; });
+        buildCodeLengths(tFreq, kPreTableSymbols, cutLen_.data());
+        std::fill(tFreq, tFreq + kPreTableSymbols, 0u);
+        forEachLengthToken(cLen_.data(), cCount_, cutLen_.data(), [&](int t, int, int) { ++tFreq[t]; });
         tUsed_ = buildCodeLengths(tFreq, kPreTableSymbols, tLen_.data());
         if (tUsed_ < 2) tSingle_ = firstUsed(tFreq, kPreTableSymbols);
         tCount_ = lastUsedPlusOne(tLen_.data(), kPreTableSymbols);
@@ -126,7 +174,7 @@ template <class Out> void Block::writeHeader(Out& out, const Codes& codes) const
             writePreLengths(out, tLen_.data(), tCount_, kPreTableCountBits, true);
         }
         out.put(static_cast<std::uint32_t>(cCount_), kLiteralLengthCountBits);
-        forEachLengthToken(cLen_.data(), cCount_, [&](int t, int extraBits, int extra) {
+        forEachLengthToken(cLen_.data(), cCount_, cutLen_.data(), [&](int t, int extraBits, int extra) {
             out.put(codes.t[t], tLen_[t]);
             if (extraBits) out.put(static_cast<std::uint32_t>(extra), extraBits);
         });

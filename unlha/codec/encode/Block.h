@@ -50,6 +50,7 @@ private:
     int pSingle_ = 0;
     int pCount_ = 0;
 
+    std::array<std::uint8_t, kPreTableSymbols> cutLen_{};  // the token lengths the zero runs were cut for
     std::array<std::uint8_t, kPreTableSymbols> tLen_{};
     int tUsed_ = 0;
     int tSingle_ = 0;
