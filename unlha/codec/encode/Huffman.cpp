@@ -37,21 +37,30 @@ void huffmanDepths(const std::uint64_t* sortedWeights, int m, int* depth)
 
 int buildCodeLengths(const std::uint32_t* freq, int n, std::uint8_t* lengths)
 {
-    // Used symbols by ascending frequency, ties by symbol, as one sort key.
-    std::uint64_t keys[kMaxSymbols];
+    // Used symbols by ascending frequency, ties by symbol: a stable radix
+    // sort of the symbols, taken in order, a byte of frequency at a time
+    // (two bytes cover any block's counts).
+    int used[kMaxSymbols];
     int m = 0;
+    std::uint32_t highest = 0;
     for (int s = 0; s < n; ++s) {
         lengths[s] = 0;
-        if (freq[s] != 0) keys[m++] = (std::uint64_t{freq[s]} << 16) | static_cast<std::uint64_t>(s);
+        if (freq[s] != 0) {
+            used[m++] = s;
+            highest |= freq[s];
+        }
     }
     if (m < 2) return m;
-    std::sort(keys, keys + m);
-    int used[kMaxSymbols];
-    std::uint64_t weights[kMaxSymbols];
-    for (int i = 0; i < m; ++i) {
-        used[i] = static_cast<int>(keys[i] & 0xFFFF);
-        weights[i] = keys[i] >> 16;
+    int sorted[kMaxSymbols];
+    for (int shift = 0; shift < 32 && (highest >> shift) != 0; shift += 8) {
+        int start[257] = {};
+        for (int i = 0; i < m; ++i) ++start[(freq[used[i]] >> shift & 0xFF) + 1];
+        for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
+        for (int i = 0; i < m; ++i) sorted[start[freq[used[i]] >> shift & 0xFF]++] = used[i];
+        std::copy(sorted, sorted + m, used);
     }
+    std::uint64_t weights[kMaxSymbols];
+    for (int i = 0; i < m; ++i) weights[i] = freq[used[i]];
     int depth[kMaxSymbols];
     huffmanDepths(weights, m, depth);
 
