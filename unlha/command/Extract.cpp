@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "unlha/command/CommandError.h"
@@ -43,64 +44,94 @@ void setTimesAndMode(int fd, const std::string& path, const Member& m) {
         throw IoError("cannot set the time and permissions of " + path + ": " + systemError(errno));
 }
 
-// Decodes every member the command takes, so that a damaged archive is found
-// out before any file is touched. Progress is reported for this pass too: on
-// a large archive it is half the work.
-void testAll(const std::string& archivePath, const Command& command, const Progress& progress) {
-    endingWith(result::ArchiveNotReadable, "cannot read the archive " + archivePath + " (nothing was extracted)", [&] {
-        ArchiveReader reader(archivePath);
-        while (const Member* m = reader.next()) {
-            if (m->isDirectory() || !selected(*m, command.files) || refusalReason(*m)) continue;
-            DiscardSink discard;
-            const auto report = progress.forMember(m->path);
-            const std::uint64_t total = m->originalSize;
-            try {
-                reader.extract(discard, [&](std::uint64_t done) { if (report) report(done, total); });
-            } catch (const CrcError& e) {
-                throw CommandError(result::CrcError, std::string(e.what()) + " (nothing was extracted)");
-            }
-        }
-    });
-}
-
 struct Folder {
     std::string path;
     Member member;
 };
 
+// A member decoded into a temporary file beside its destination, not yet in
+// place.
+struct Decoded {
+    std::unique_ptr<TemporaryFile> file;
+    std::string destination;
+};
+
+// Extraction in two steps, so that a damaged archive changes no live file and
+// a restore replaces either all of its files or, where one cannot be put in
+// place, all of the others: every member is first decoded into a temporary
+// file beside its destination, its CRC checked; only when the whole archive
+// has read well are they flushed to disk together and renamed over their
+// destinations.
 class Extractor {
 public:
     Extractor(Log& log, const Progress& progress) : log_(log), progress_(progress) {}
+    Extractor(const Extractor&) = delete;
+    Extractor& operator=(const Extractor&) = delete;
+    // Extraction cut short leaves nothing behind: the temporary files go with
+    // decoded_, and the folders made for them are removed if empty.
+    ~Extractor() {
+        decoded_.clear();
+        if (!placed_)
+            for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) ::rmdir(it->c_str());
+    }
 
-    // The member's data goes to a temporary file beside its destination and is
-    // renamed over it only once the CRC has matched.
     void file(ArchiveReader& reader, const Member& m, const std::string& destination) {
         const std::string folder = folderOf(destination);
-        makeFolders(folder);
-        TemporaryFile temporary(folder);
-        DescriptorSink sink(temporary.descriptor());
+        makeFolders(folder, madeFolders_);
+        auto temporary = std::make_unique<TemporaryFile>(folder);
+        DescriptorSink sink(temporary->descriptor());
         const auto report = progress_.forMember(m.path);
         const std::uint64_t total = m.originalSize;
-        endingWith(result::ArchiveNotReadable, "cannot read the archive", [&] {
-            try {
-                reader.extract(sink, [&](std::uint64_t done) { if (report) report(done, total); });
-            } catch (const CrcError& e) {
-                throw CommandError(result::CrcError, e.what());
-            }
-        });
-        if (sink.failure() != 0) throw IoError("cannot write " + temporary.path() + ": " + systemError(sink.failure()));
-        setTimesAndMode(temporary.descriptor(), destination, m);
-        temporary.renameTo(destination);
+        try {
+            reader.extract(sink, [&](std::uint64_t done) { if (report) report(done, total); });
+        } catch (const CrcError& e) {
+            throw CommandError(result::CrcError, e.what());
+        }
+        if (sink.failure() != 0) throw IoError("cannot write " + temporary->path() + ": " + systemError(sink.failure()));
+        setTimesAndMode(temporary->descriptor(), destination, m);
+        temporary->close();
+        decoded_.push_back({std::move(temporary), destination});
     }
 
     void folder(const Member& m, const std::string& destination) {
-        makeFolders(destination);
+        makeFolders(destination, madeFolders_);
         folders_.push_back({destination, m});
+    }
+
+    // Flushes the decoded files to disk at once (one flush per file system
+    // rather than one per file), renames each over its destination, then
+    // flushes each folder once. Returns whether every file was put in place.
+    bool putInPlace() {
+        placed_ = true;
+        bool allPlaced = true;
+        std::vector<std::string> synced;
+        for (const Decoded& d : decoded_) {
+            const std::string folder = folderOf(d.destination);
+            if (std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
+            synced.push_back(folder);
+            if (!sameFileSystemAsSynced(folder)) syncOrWarn(folder, syncFileSystem);
+        }
+        std::vector<std::string> changed;
+        for (const Decoded& d : decoded_) {
+            try {
+                d.file->moveTo(d.destination);
+                log_.info("extracted: " + d.destination);
+                const std::string folder = folderOf(d.destination);
+                if (std::find(changed.begin(), changed.end(), folder) == changed.end()) changed.push_back(folder);
+            } catch (const IoError& e) {
+                log_.error(std::string("not extracted: ") + d.destination + ": " + e.what());
+                allPlaced = false;
+            }
+        }
+        for (const std::string& folder : changed) syncOrWarn(folder, syncFolder);
+        decoded_.clear();
+        return allPlaced;
     }
 
     // Folders get their times and permissions last: writing into a folder
     // changes its time, and a folder without write permission takes no files.
     void finishFolders() {
+        for (const Folder& f : folders_) log_.info("extracted: " + f.path);
         for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) {
             const int fd = ::open(it->path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             try {
@@ -114,9 +145,31 @@ public:
     }
 
 private:
+    // A flush that fails leaves the files in place and correct, only not
+    // yet safe from a crash: it is worth a warning, not a failure.
+    void syncOrWarn(const std::string& path, void (*sync)(const std::string&)) {
+        try {
+            sync(path);
+        } catch (const IoError& e) {
+            log_.warning(e.what());
+        }
+    }
+
+    bool sameFileSystemAsSynced(const std::string& folder) {
+        struct stat st;
+        if (::stat(folder.c_str(), &st) != 0) return false;
+        if (std::find(devices_.begin(), devices_.end(), st.st_dev) != devices_.end()) return true;
+        devices_.push_back(st.st_dev);
+        return false;
+    }
+
     Log& log_;
     const Progress& progress_;
+    std::vector<Decoded> decoded_;
     std::vector<Folder> folders_;
+    std::vector<std::string> madeFolders_;
+    std::vector<dev_t> devices_;
+    bool placed_ = false;
 };
 
 }  // namespace
@@ -126,32 +179,35 @@ int extract(const Command& command, Log& log, const Progress& progress) {
     struct stat st;
     if (::stat(archivePath.c_str(), &st) != 0)
         throw CommandError(result::ArchiveNotFound, "cannot open the archive " + archivePath + ": " + systemError(errno));
-    testAll(archivePath, command, progress);
 
     int outcome = result::Ok;
     std::vector<std::string> taken;
     Extractor extractor(log, progress);
-    endingWith(result::ArchiveNotReadable, "cannot read the archive " + archivePath, [&] {
-        ArchiveReader reader(archivePath);
-        while (const Member* m = reader.next()) {
-            if (!selected(*m, command.files)) continue;
-            taken.push_back(m->path);
-            if (const auto why = refusalReason(*m)) {
-                log.error("refused " + m->path + ": " + *why);
-                if (outcome == result::Ok) outcome = result::UnsafeMember;
-                continue;
+    try {
+        endingWith(result::ArchiveNotReadable, "cannot read the archive " + archivePath, [&] {
+            ArchiveReader reader(archivePath);
+            while (const Member* m = reader.next()) {
+                if (!selected(*m, command.files)) continue;
+                taken.push_back(m->path);
+                if (const auto why = refusalReason(*m)) {
+                    log.error("refused " + m->path + ": " + *why);
+                    if (outcome == result::Ok) outcome = result::UnsafeMember;
+                    continue;
+                }
+                const std::string destination = destinationOf(m->path, command.destination);
+                try {
+                    if (m->isDirectory()) extractor.folder(*m, destination);
+                    else extractor.file(reader, *m, destination);
+                } catch (const IoError& e) {
+                    log.error(std::string("not extracted: ") + m->path + ": " + e.what());
+                    if (outcome == result::Ok) outcome = result::ExtractFailed;
+                }
             }
-            const std::string destination = destinationOf(m->path, command.destination);
-            try {
-                if (m->isDirectory()) extractor.folder(*m, destination);
-                else extractor.file(reader, *m, destination);
-                log.info("extracted: " + destination);
-            } catch (const IoError& e) {
-                log.error(std::string("not extracted: ") + m->path + ": " + e.what());
-                if (outcome == result::Ok) outcome = result::ExtractFailed;
-            }
-        }
-    });
+        });
+    } catch (const CommandError& e) {
+        throw CommandError(e.code(), std::string(e.what()) + " (nothing was extracted)");
+    }
+    if (!extractor.putInPlace() && outcome == result::Ok) outcome = result::ExtractFailed;
     extractor.finishFolders();
     for (const std::string& name : command.files)
         if (std::none_of(taken.begin(), taken.end(), [&](const std::string& path) { return covers(name, path); }))

@@ -11,8 +11,6 @@
 #include "unlha/Error.h"
 
 namespace unlha {
-namespace {
-
 void syncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throw IoError("cannot open folder " + folder + ": " + systemError(errno));
@@ -22,7 +20,14 @@ void syncFolder(const std::string& folder) {
     if (synced != 0 && error != EINVAL) throw IoError("cannot sync folder " + folder + ": " + systemError(error));
 }
 
-}  // namespace
+void syncFileSystem(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw IoError("cannot open " + path + ": " + systemError(errno));
+    const int synced = ::syncfs(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0) throw IoError("cannot flush " + path + " to disk: " + systemError(error));
+}
 
 std::string systemError(int error) { return std::strerror(error); }
 
@@ -50,12 +55,23 @@ void TemporaryFile::syncAndClose() {
         throw IoError("cannot write " + path_ + ": " + systemError(synced != 0 ? error : errno));
 }
 
+void TemporaryFile::close() {
+    if (fd_ < 0) return;
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) throw IoError("cannot write " + path_ + ": " + systemError(errno));
+}
+
 void TemporaryFile::renameTo(const std::string& target) {
     syncAndClose();
+    moveTo(target);
+    syncFolder(folderOf(target));
+}
+
+void TemporaryFile::moveTo(const std::string& target) {
     if (::rename(path_.c_str(), target.c_str()) != 0)
         throw IoError("cannot replace " + target + ": " + systemError(errno));
     renamed_ = true;
-    syncFolder(folderOf(target));
 }
 
 void DescriptorSink::write(const std::uint8_t* data, std::size_t n) {
@@ -77,15 +93,17 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-void makeFolders(const std::string& path) {
+void makeFolders(const std::string& path, std::vector<std::string>& created) {
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) == 0) {
         if (!path.empty() && !S_ISDIR(st.st_mode)) throw IoError(path + " exists and is not a folder");
         return;
     }
     const std::string parent = folderOf(path);
-    if (parent != path && parent != ".") makeFolders(parent);
-    if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
+    if (parent != path && parent != ".") makeFolders(parent, created);
+    if (::mkdir(path.c_str(), 0777) == 0)
+        created.push_back(path);
+    else if (errno != EEXIST)
         throw IoError("cannot create folder " + path + ": " + systemError(errno));
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "unlha/io/Stream.h"
 
@@ -20,9 +21,14 @@ public:
     int descriptor() const { return fd_; }
     // Flushes the data to the disk and closes the file.
     void syncAndClose();
+    // Closes the file, leaving the data to be flushed by the caller.
+    void close();
     // Replaces `target` by this file in one step and syncs the folder, so the
     // new name survives a crash.
     void renameTo(const std::string& target);
+    // Replaces `target` by this closed file in one step; the caller syncs
+    // the data before and the folder after.
+    void moveTo(const std::string& target);
 
 private:
     std::string path_;
@@ -53,8 +59,13 @@ public:
 
 // The folder part of a path ("." when it has none, "/" for a file in the root).
 std::string folderOf(const std::string& path);
-// Creates the folder and every missing folder above it. IoError.
-void makeFolders(const std::string& path);
+// Creates the folder and every missing folder above it, adding those it
+// created to `created`, outermost first. IoError.
+void makeFolders(const std::string& path, std::vector<std::string>& created);
+// Flushes to disk everything written to the file system that holds `path`.
+void syncFileSystem(const std::string& path);
+// Flushes the folder's entries to disk, so that a rename in it survives a crash.
+void syncFolder(const std::string& folder);
 // The text of errno for messages.
 std::string systemError(int error);
 

@@ -60,7 +60,10 @@ void applyExtended(Member& m, const ExtendedFields& f, const std::string& baseNa
     }
     if (f.windowsWriteTime && m.headerLevel < 2) m.mtime = *f.windowsWriteTime;
     if (f.unixTime) m.mtime = *f.unixTime;
-    if (f.unixMode) m.unixMode = *f.unixMode;
+    if (f.unixMode)
+        m.unixMode = *f.unixMode;
+    else if (m.os == kOsUnix)
+        m.unixMode = modeFor(m);
 }
 
 void readLevel2Or3(HeaderBytes& h, Member& m, std::size_t baseSize, std::uint64_t firstExtendedSize,
@@ -80,10 +83,13 @@ void readLevel2Or3(HeaderBytes& h, Member& m, std::size_t baseSize, std::uint64_
     applyExtended(m, f, std::string());
 }
 
-std::uint16_t modeFor(const Member& m) {
-    if (m.unixMode) return *m.unixMode;
-    return m.isDirectory() ? 040755 : 0100644;
-}
+namespace {
+std::uint16_t usualMode(const Member& m) { return m.isDirectory() ? 040755 : 0100644; }
+}  // namespace
+
+std::uint16_t modeFor(const Member& m) { return m.unixMode ? *m.unixMode : usualMode(m); }
+
+bool hasUsualMode(const Member& m) { return modeFor(m) == usualMode(m); }
 
 }  // namespace headers
 

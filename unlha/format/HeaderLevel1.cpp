@@ -45,7 +45,8 @@ void readLevel1(HeaderBytes& h, Member& m) {
 
 // Writes the layout above with OS 'U'. The name goes in the base header when
 // it is short and holds no byte a reader would take as a separator, else in
-// 0x01. Extended headers: [0x01], [0x02 folder], 0x50 mode, 0x54 UTC mtime,
+// 0x01. Extended headers: [0x01], [0x02 folder], 0x50 mode (unless the usual
+// one), 0x54 UTC mtime,
 // 0x00 header CRC.
 std::vector<std::uint8_t> writeLevel1(const Member& m) {
     SplitPath split = splitMemberPath(m.path, m.isDirectory());
@@ -55,7 +56,7 @@ std::vector<std::uint8_t> writeLevel1(const Member& m) {
     ExtendedHeaderChain chain;
     if (!nameInBase) chain.add(0x01, split.name);
     if (!split.folder.empty()) chain.add(0x02, folderToField(split.folder));
-    chain.add(0x50, le16(modeFor(m)));
+    if (!hasUsualMode(m)) chain.add(0x50, le16(modeFor(m)));
     chain.add(0x54, le32(static_cast<std::uint32_t>(m.mtime)));
     chain.add(0x00, le16(0));
 

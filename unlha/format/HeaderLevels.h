@@ -63,5 +63,8 @@ DosBaseFields readLevel0Or1(HeaderBytes& h, Member& m, std::size_t fixedAfterNam
 
 // Unix mode for the header: the member's, or the usual default.
 std::uint16_t modeFor(const Member& m);
+// Whether the member's mode is the usual one (0644 for a file, 0755 for a
+// folder), which our headers leave out: a Unix header without 0x50 reads as it.
+bool hasUsualMode(const Member& m);
 
 }  // namespace unlha::headers

@@ -144,6 +144,10 @@ TEST_F(Extract, ADamagedArchiveChangesNoLiveFile) {
     EXPECT_EQ(readText(save + "/slot 1.sav"), "live one");
     EXPECT_EQ(readText(save + "/slot 2.sav"), "live two");
     EXPECT_EQ(filesBelow(save).size(), 2u);
+
+    // Nor does it leave the folders it made on the way.
+    EXPECT_EQ(run("x -n " + q(archive) + " " + q(dir / "fresh/")).code, result::ArchiveNotReadable);
+    EXPECT_FALSE(exists(dir / "fresh"));
 }
 
 TEST_F(Extract, CompressedDamageIsCaughtToo) {

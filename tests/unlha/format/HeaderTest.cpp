@@ -78,6 +78,32 @@ TEST(Header, EachLevelRoundTrips) {
     }
 }
 
+// The usual modes (file 0644, folder 0755) are left out of the header, and a
+// Unix header without a mode reads as the usual one; a header from another
+// system without a mode has none.
+TEST(Header, UsualModesAreLeftOut) {
+    for (int level : {1, 2}) {
+        for (const char* path : {"dir/file.bin", "dir/sub/"}) {
+            SCOPED_TRACE(std::string("level ") + std::to_string(level) + " " + path);
+            Member unusual = sample(path, level);
+            Member usual = unusual;
+            usual.unixMode = usual.isDirectory() ? 040755 : 0100644;
+            std::vector<std::uint8_t> bytes = unlha::writeHeader(usual);
+            EXPECT_EQ(bytes.size() + 5, unlha::writeHeader(unusual).size());
+            expectSameMember(parse(bytes)->member, usual);
+            if (level == 2) {
+                // OS id 0 (generic), header CRC (at 27, first extended header) redone.
+                bytes[23] = 0;
+                bytes[27] = bytes[28] = 0;
+                const std::uint16_t crc = unlha::crc16(bytes.data(), bytes.size());
+                bytes[27] = static_cast<std::uint8_t>(crc);
+                bytes[28] = static_cast<std::uint8_t>(crc >> 8);
+                EXPECT_FALSE(parse(bytes)->member.unixMode);
+            }
+        }
+    }
+}
+
 TEST(Header, LengthDoesNotDependOnSizesOrCrc) {
     for (int level : {0, 1, 2}) {
         Member m = sample("dir/file.bin", level);
