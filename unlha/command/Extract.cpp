@@ -56,12 +56,10 @@ struct Decoded {
     std::string destination;
 };
 
-// Extraction in two steps, so that a damaged archive changes no live file and
-// a restore replaces either all of its files or, where one cannot be put in
-// place, all of the others: every member is first decoded into a temporary
-// file beside its destination, its CRC checked; only when the whole archive
-// has read well are they flushed to disk together and renamed over their
-// destinations.
+// Extraction in two steps, so that a damaged archive changes no live file:
+// every member is first decoded into a temporary file beside its
+// destination, its CRC checked; only when the whole archive has read well
+// are they flushed to disk together and renamed over their destinations.
 class Extractor {
 public:
     Extractor(Log& log, const Progress& progress) : log_(log), progress_(progress) {}
@@ -89,6 +87,7 @@ public:
         }
         if (sink.failure() != 0) throw IoError("cannot write " + temporary->path() + ": " + systemError(sink.failure()));
         setTimesAndMode(temporary->descriptor(), destination, m);
+        startWriteBack(temporary->descriptor());
         temporary->close();
         decoded_.push_back({std::move(temporary), destination});
     }
@@ -98,22 +97,21 @@ public:
         folders_.push_back({destination, m});
     }
 
-    // Flushes the decoded files to disk at once (one flush per file system
-    // rather than one per file), renames each over its destination, then
-    // flushes each folder once. Returns whether every file was put in place.
+    // Flushes the decoded files to disk (their writing started as each was
+    // decoded), renames each over its destination, then flushes each folder
+    // once. A file whose data did not reach the disk is not put in place.
+    // Returns whether every file was.
     bool putInPlace() {
         placed_ = true;
+        std::vector<std::string> paths;
+        for (const Decoded& d : decoded_) paths.push_back(d.file->path());
+        const std::vector<std::string> flushErrors = syncFiles(paths);
         bool allPlaced = true;
-        std::vector<std::string> synced;
-        for (const Decoded& d : decoded_) {
-            const std::string folder = folderOf(d.destination);
-            if (std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
-            synced.push_back(folder);
-            if (!sameFileSystemAsSynced(folder)) syncOrWarn(folder, syncFileSystem);
-        }
         std::vector<std::string> changed;
-        for (const Decoded& d : decoded_) {
+        for (std::size_t i = 0; i < decoded_.size(); ++i) {
+            const Decoded& d = decoded_[i];
             try {
+                if (!flushErrors[i].empty()) throw IoError(flushErrors[i]);
                 d.file->moveTo(d.destination);
                 log_.info("extracted: " + d.destination);
                 const std::string folder = folderOf(d.destination);
@@ -123,7 +121,14 @@ public:
                 allPlaced = false;
             }
         }
-        for (const std::string& folder : changed) syncOrWarn(folder, syncFolder);
+        for (const std::string& folder : changed) {
+            try {
+                syncFolder(folder);
+            } catch (const IoError& e) {
+                // The files are in place and whole, only not yet safe from a crash.
+                log_.warning(e.what());
+            }
+        }
         decoded_.clear();
         return allPlaced;
     }
@@ -145,30 +150,11 @@ public:
     }
 
 private:
-    // A flush that fails leaves the files in place and correct, only not
-    // yet safe from a crash: it is worth a warning, not a failure.
-    void syncOrWarn(const std::string& path, void (*sync)(const std::string&)) {
-        try {
-            sync(path);
-        } catch (const IoError& e) {
-            log_.warning(e.what());
-        }
-    }
-
-    bool sameFileSystemAsSynced(const std::string& folder) {
-        struct stat st;
-        if (::stat(folder.c_str(), &st) != 0) return false;
-        if (std::find(devices_.begin(), devices_.end(), st.st_dev) != devices_.end()) return true;
-        devices_.push_back(st.st_dev);
-        return false;
-    }
-
     Log& log_;
     const Progress& progress_;
     std::vector<Decoded> decoded_;
     std::vector<Folder> folders_;
     std::vector<std::string> madeFolders_;
-    std::vector<dev_t> devices_;
     bool placed_ = false;
 };
 

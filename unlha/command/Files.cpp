@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "unlha/Error.h"
@@ -20,13 +23,25 @@ void syncFolder(const std::string& folder) {
     if (synced != 0 && error != EINVAL) throw IoError("cannot sync folder " + folder + ": " + systemError(error));
 }
 
-void syncFileSystem(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw IoError("cannot open " + path + ": " + systemError(errno));
-    const int synced = ::syncfs(fd);
-    const int error = errno;
-    ::close(fd);
-    if (synced != 0) throw IoError("cannot flush " + path + " to disk: " + systemError(error));
+void startWriteBack(int fd) { ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
+
+std::vector<std::string> syncFiles(const std::vector<std::string>& paths) {
+    // Flushes waiting together share the file system's journal commits.
+    constexpr std::size_t kAtOnce = 16;
+    std::vector<std::string> errors(paths.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < paths.size();) {
+            const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::fsync(fd) != 0) errors[i] = "cannot flush " + paths[i] + " to disk: " + systemError(errno);
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t t = 1; t < std::min(kAtOnce, paths.size()); ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    return errors;
 }
 
 std::string systemError(int error) { return std::strerror(error); }

@@ -62,8 +62,13 @@ std::string folderOf(const std::string& path);
 // Creates the folder and every missing folder above it, adding those it
 // created to `created`, outermost first. IoError.
 void makeFolders(const std::string& path, std::vector<std::string>& created);
-// Flushes to disk everything written to the file system that holds `path`.
-void syncFileSystem(const std::string& path);
+// Starts writing the file's data to disk without waiting for it, so that a
+// later syncFiles() finds little left to do.
+void startWriteBack(int fd);
+// Flushes the files' data to disk, several at once, so that the file system
+// serves them with few disk flushes rather than one each. Returns, per file,
+// the error text of a failure, or an empty text.
+std::vector<std::string> syncFiles(const std::vector<std::string>& paths);
 // Flushes the folder's entries to disk, so that a rename in it survives a crash.
 void syncFolder(const std::string& folder);
 // The text of errno for messages.
