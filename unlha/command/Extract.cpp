@@ -87,7 +87,6 @@ public:
         }
         if (sink.failure() != 0) throw IoError("cannot write " + temporary->path() + ": " + systemError(sink.failure()));
         setTimesAndMode(temporary->descriptor(), destination, m);
-        startWriteBack(temporary->descriptor());
         temporary->close();
         decoded_.push_back({std::move(temporary), destination});
     }
@@ -97,9 +96,8 @@ public:
         folders_.push_back({destination, m});
     }
 
-    // Flushes the decoded files to disk (their writing started as each was
-    // decoded), renames each over its destination, then flushes each folder
-    // once. A file whose data did not reach the disk is not put in place.
+    // Flushes the decoded files to disk, renames each over its destination,
+    // then flushes each folder once. A file whose data did not reach the disk is not put in place.
     // Returns whether every file was.
     bool putInPlace() {
         placed_ = true;
