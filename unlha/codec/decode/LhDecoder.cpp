@@ -18,7 +18,8 @@ namespace {
 // sees few, large writes.
 constexpr std::size_t kHistory = std::size_t{1} << 16;
 constexpr std::size_t kChunk = std::size_t{1} << 20;
-constexpr std::size_t kSlack = 256 + 16;  // one longest match plus copy overrun
+constexpr std::size_t kLongestMatch = 256;
+constexpr std::size_t kSlack = kLongestMatch + 16;  // one longest match plus copy overrun
 
 constexpr int kFirstMatchSymbol = 256;
 constexpr int kMatchLengthBias = 253;
@@ -94,28 +95,33 @@ private:
                 readBlockHeader(in_, params_, *block_);
                 blockLeft_ = block_->codeCount;
             }
-            --blockLeft_;
-            in_.refill();
-            int c = codes.decode(in_);
-            if (c < kFirstMatchSymbol) {
-                *p++ = static_cast<std::uint8_t>(c);
-                continue;
+            // Codes that cannot reach `stop` even if all are longest matches
+            // need neither that test nor the block's count, one by one.
+            std::uint32_t run = std::clamp<std::uint32_t>(static_cast<std::uint32_t>((stop - p) / kLongestMatch), 1, blockLeft_);
+            blockLeft_ -= run;
+            for (; run > 0; --run) {
+                in_.refill();
+                int c = codes.decode(in_);
+                if (c < kFirstMatchSymbol) {
+                    *p++ = static_cast<std::uint8_t>(c);
+                    continue;
+                }
+                std::size_t length = static_cast<std::size_t>(c - kMatchLengthBias);
+                int slot = positions.decode(in_);
+                std::size_t distance = static_cast<std::size_t>(slot);
+                if (slot > 1) {
+                    int extra = slot - 1;
+                    distance = (std::size_t{1} << extra) + in_.peek(extra);
+                    in_.consume(extra);
+                }
+                ++distance;
+                if (distance > static_cast<std::size_t>(p - base)) {
+                    throw FormatError("match reaches before the start of the data");
+                }
+                length = std::min(length, static_cast<std::size_t>(limit - p));
+                copyMatch(p, distance, length);
+                p += length;
             }
-            std::size_t length = static_cast<std::size_t>(c - kMatchLengthBias);
-            int slot = positions.decode(in_);
-            std::size_t distance = static_cast<std::size_t>(slot);
-            if (slot > 1) {
-                int extra = slot - 1;
-                distance = (std::size_t{1} << extra) + in_.peek(extra);
-                in_.consume(extra);
-            }
-            ++distance;
-            if (distance > static_cast<std::size_t>(p - base)) {
-                throw FormatError("match reaches before the start of the data");
-            }
-            length = std::min(length, static_cast<std::size_t>(limit - p));
-            copyMatch(p, distance, length);
-            p += length;
         }
         return static_cast<std::size_t>(p - (base + pos));
     }
