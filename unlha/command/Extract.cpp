@@ -44,6 +44,8 @@ void setTimesAndMode(int fd, const std::string& path, const Member& m) {
         throw IoError("cannot set the time and permissions of " + path + ": " + systemError(errno));
 }
 
+constexpr std::uint64_t kEarlyWriteBack = 64 * 1024;
+
 struct Folder {
     std::string path;
     Member member;
@@ -87,6 +89,10 @@ public:
         }
         if (sink.failure() != 0) throw IoError("cannot write " + temporary->path() + ": " + systemError(sink.failure()));
         setTimesAndMode(temporary->descriptor(), destination, m);
+        // A large file starts for the disk at once, while the next members
+        // are decoded; for a small one, starting costs more than the batched
+        // flush later.
+        if (m.originalSize >= kEarlyWriteBack) startWriteBack(temporary->descriptor());
         temporary->close();
         decoded_.push_back({std::move(temporary), destination});
     }

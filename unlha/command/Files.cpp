@@ -23,6 +23,8 @@ void syncFolder(const std::string& folder) {
     if (synced != 0 && error != EINVAL) throw IoError("cannot sync folder " + folder + ": " + systemError(error));
 }
 
+void startWriteBack(int fd) { ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
+
 std::vector<std::string> syncFiles(const std::vector<std::string>& paths) {
     // Flushes waiting together share the file system's journal commits.
     constexpr std::size_t kAtOnce = 16;

@@ -62,6 +62,9 @@ std::string folderOf(const std::string& path);
 // Creates the folder and every missing folder above it, adding those it
 // created to `created`, outermost first. IoError.
 void makeFolders(const std::string& path, std::vector<std::string>& created);
+// Starts writing the file's data to disk without waiting for it, so that a
+// later syncFiles() finds little left to do.
+void startWriteBack(int fd);
 // Flushes the files' data to disk, several at once, so that the file system
 // serves them with few disk flushes rather than one each. Returns, per file,
 // the error text of a failure, or an empty text.
