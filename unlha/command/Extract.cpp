@@ -56,12 +56,17 @@ struct Folder {
 struct Decoded {
     std::unique_ptr<TemporaryFile> file;
     std::string destination;
+    bool replaces;  // a file was there before
+    std::string flushError;
 };
 
 // Extraction in two steps, so that a damaged archive changes no live file:
 // every member is first decoded into a temporary file beside its
 // destination, its CRC checked; only when the whole archive has read well
-// are they flushed to disk together and renamed over their destinations.
+// are they renamed over their destinations. A file that replaces another is
+// flushed to disk first, so that a crash never leaves an incomplete file in
+// place of a whole one; a new file has nothing to lose, and is left to the
+// system's own writing.
 class Extractor {
 public:
     Extractor(Log& log, const Progress& progress) : log_(log), progress_(progress) {}
@@ -89,12 +94,14 @@ public:
         }
         if (sink.failure() != 0) throw IoError("cannot write " + temporary->path() + ": " + systemError(sink.failure()));
         setTimesAndMode(temporary->descriptor(), destination, m);
-        // A large file starts for the disk at once, while the next members
-        // are decoded; for a small one, starting costs more than the batched
-        // flush later.
-        if (m.originalSize >= kEarlyWriteBack) startWriteBack(temporary->descriptor());
+        struct stat st;
+        const bool replaces = ::lstat(destination.c_str(), &st) == 0;
+        // A large file to be flushed starts for the disk at once, while the
+        // next members are decoded; for a small one, starting costs more than
+        // the batched flush later.
+        if (replaces && m.originalSize >= kEarlyWriteBack) startWriteBack(temporary->descriptor());
         temporary->close();
-        decoded_.push_back({std::move(temporary), destination});
+        decoded_.push_back({std::move(temporary), destination, replaces, {}});
     }
 
     void folder(const Member& m, const std::string& destination) {
@@ -102,24 +109,31 @@ public:
         folders_.push_back({destination, m});
     }
 
-    // Flushes the decoded files to disk, renames each over its destination,
-    // then flushes each folder once. A file whose data did not reach the disk is not put in place.
-    // Returns whether every file was.
+    // Flushes the files that replace others to disk, renames each decoded
+    // file over its destination, then flushes once each folder where a file
+    // was replaced. A file whose data did not reach the disk is not put in
+    // place. Returns whether every file was.
     bool putInPlace() {
         placed_ = true;
+        std::vector<Decoded*> flushed;
         std::vector<std::string> paths;
-        for (const Decoded& d : decoded_) paths.push_back(d.file->path());
+        for (Decoded& d : decoded_) {
+            if (!d.replaces) continue;
+            flushed.push_back(&d);
+            paths.push_back(d.file->path());
+        }
         const std::vector<std::string> flushErrors = syncFiles(paths);
+        for (std::size_t i = 0; i < flushed.size(); ++i) flushed[i]->flushError = flushErrors[i];
         bool allPlaced = true;
         std::vector<std::string> changed;
-        for (std::size_t i = 0; i < decoded_.size(); ++i) {
-            const Decoded& d = decoded_[i];
+        for (const Decoded& d : decoded_) {
             try {
-                if (!flushErrors[i].empty()) throw IoError(flushErrors[i]);
+                if (!d.flushError.empty()) throw IoError(d.flushError);
                 d.file->moveTo(d.destination);
                 log_.info("extracted: " + d.destination);
                 const std::string folder = folderOf(d.destination);
-                if (std::find(changed.begin(), changed.end(), folder) == changed.end()) changed.push_back(folder);
+                if (d.replaces && std::find(changed.begin(), changed.end(), folder) == changed.end())
+                    changed.push_back(folder);
             } catch (const IoError& e) {
                 log_.error(std::string("not extracted: ") + d.destination + ": " + e.what());
                 allPlaced = false;
