@@ -61,18 +61,43 @@ TEST_F(Extract, RestoreOverwritesLiveFilesAndLeavesNoTemporaries) {
 TEST_F(Extract, TimesAndPermissionsComeBack) {
     ::chmod((save + "/slot 1.sav").c_str(), 0640);
     ::chmod((save + "/slot 2.sav").c_str(), 0755);
+    writeText(save + "/slot 3.sav", "usual");
+    ::chmod((save + "/slot 3.sav").c_str(), 0644);
     setMtime(save + "/slot 1.sav", 1'234'567'890);
     setMtime(save, 1'111'111'111);
     ASSERT_EQ(run("a -x1 " + q(dir / "backup/ゲーム v1.2") + " " + q(save)).code, result::Ok);
     std::filesystem::remove_all(dir / "home");
-    ASSERT_EQ(run(restoreCommand("", archive)).code, result::Ok);
+    // The usual mode is stored by leaving it out; it still comes back exactly,
+    // not as the umask of the moment would make it.
+    const mode_t oldMask = ::umask(077);
+    const Outcome out = run(restoreCommand("", archive));
+    ::umask(oldMask);
+    ASSERT_EQ(out.code, result::Ok) << out.log;
     struct stat st {};
+    ASSERT_EQ(::stat((save + "/slot 3.sav").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
     ASSERT_EQ(::stat((save + "/slot 1.sav").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(st.st_mtim.tv_sec, 1'234'567'890);
     ASSERT_EQ(::stat((save + "/slot 2.sav").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
     EXPECT_EQ(mtimeOf(save), 1'111'111'111);
+}
+
+// Enough live files that their flushes run on several threads at once.
+TEST_F(Extract, RestoreOverManyLiveFiles) {
+    std::vector<std::string> saved;
+    for (int i = 0; i < 40; ++i) {
+        const std::string path = save + "/many/" + std::to_string(i) + ".sav";
+        saved.push_back(randomText(static_cast<std::size_t>(100 + 997 * i), static_cast<unsigned>(i)));
+        writeText(path, saved.back());
+    }
+    ASSERT_EQ(run("a -x1 " + q(dir / "backup/ゲーム v1.2") + " " + q(save + "/many")).code, result::Ok);
+    for (int i = 0; i < 40; ++i) writeText(save + "/many/" + std::to_string(i) + ".sav", "played on");
+    const Outcome out = run(restoreCommand("-n", archive));
+    ASSERT_EQ(out.code, result::Ok) << out.log;
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(readText(save + "/many/" + std::to_string(i) + ".sav"), saved[i]) << i;
+    EXPECT_EQ(filesBelow(save + "/many").size(), 40u);
 }
 
 TEST_F(Extract, TheArchiveIsFoundWhateverTheCaseOfItsExtension) {
