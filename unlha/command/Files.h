@@ -21,13 +21,13 @@ public:
     int descriptor() const { return fd_; }
     // Flushes the data to the disk and closes the file.
     void syncAndClose();
-    // Closes the file, leaving the data to be flushed by the caller.
+    // Closes the file without flushing it.
     void close();
     // Replaces `target` by this file in one step and syncs the folder, so the
     // new name survives a crash.
     void renameTo(const std::string& target);
-    // Replaces `target` by this closed file in one step; the caller syncs
-    // the data before and the folder after.
+    // Replaces `target` by this closed file in one step, flushing nothing:
+    // the caller flushes what needs it.
     void moveTo(const std::string& target);
 
 private:
