@@ -57,7 +57,6 @@ struct Decoded {
     std::unique_ptr<TemporaryFile> file;
     std::string destination;
     bool replaces;  // a file was there before
-    std::string flushError;
 };
 
 // Extraction in two steps, so that a damaged archive changes no live file:
@@ -101,7 +100,7 @@ public:
         // the batched flush later.
         if (replaces && m.originalSize >= kEarlyWriteBack) startWriteBack(temporary->descriptor());
         temporary->close();
-        decoded_.push_back({std::move(temporary), destination, replaces, {}});
+        decoded_.push_back({std::move(temporary), destination, replaces});
     }
 
     void folder(const Member& m, const std::string& destination) {
@@ -115,20 +114,19 @@ public:
     // place. Returns whether every file was.
     bool putInPlace() {
         placed_ = true;
-        std::vector<Decoded*> flushed;
         std::vector<std::string> paths;
-        for (Decoded& d : decoded_) {
-            if (!d.replaces) continue;
-            flushed.push_back(&d);
-            paths.push_back(d.file->path());
-        }
+        for (const Decoded& d : decoded_)
+            if (d.replaces) paths.push_back(d.file->path());
         const std::vector<std::string> flushErrors = syncFiles(paths);
-        for (std::size_t i = 0; i < flushed.size(); ++i) flushed[i]->flushError = flushErrors[i];
+        std::size_t flushed = 0;  // replacing files met so far
         bool allPlaced = true;
         std::vector<std::string> changed;
         for (const Decoded& d : decoded_) {
             try {
-                if (!d.flushError.empty()) throw IoError(d.flushError);
+                if (d.replaces) {
+                    const std::string& error = flushErrors[flushed++];
+                    if (!error.empty()) throw IoError(error);
+                }
                 d.file->moveTo(d.destination);
                 log_.info("extracted: " + d.destination);
                 const std::string folder = folderOf(d.destination);
