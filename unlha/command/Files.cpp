@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "unlha/Error.h"
+#include "unlha/command/RemovalOnSignal.h"
 
 namespace unlha {
 void syncFolder(const std::string& folder) {
@@ -53,11 +54,19 @@ TemporaryFile::TemporaryFile(const std::string& folder) {
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) throw IoError("cannot create a temporary file in " + folder + ": " + systemError(errno));
     path_ = name.data();
+    try {
+        removalOnSignal_ = removeOnSignal(path_);
+    } catch (...) {
+        ::close(fd_);
+        ::unlink(path_.c_str());
+        throw;
+    }
 }
 
 TemporaryFile::~TemporaryFile() {
     if (fd_ >= 0) ::close(fd_);
     if (!renamed_) ::unlink(path_.c_str());
+    forgetRemovalOnSignal(removalOnSignal_);
 }
 
 void TemporaryFile::syncAndClose() {

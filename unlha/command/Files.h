@@ -9,7 +9,8 @@
 namespace unlha {
 
 // A new file in `folder` with a name that begins with ".", so that no list
-// shows it. It is removed again unless renameTo() put it in place.
+// shows it. It is removed again unless renameTo() put it in place, also when
+// SIGINT, SIGTERM or SIGHUP ends the process first.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& folder);  // IoError
@@ -34,6 +35,7 @@ private:
     std::string path_;
     int fd_ = -1;
     bool renamed_ = false;
+    std::size_t removalOnSignal_ = 0;
 };
 
 // Writes to an open file descriptor. A failed write does not throw, so that
