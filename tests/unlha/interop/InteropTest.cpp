@@ -30,6 +30,9 @@ std::vector<SourceFile> filesFor(Method method) {
         {"one byte", {'1'}},
         {"window.bin", wordyBytes(windowOf(method), 11)},
         {"repetitive.bin", std::vector<std::uint8_t>(300000, 'r')},
+        // Parts of nothing but one byte, down to the last: bsdtar once
+        // refused this one's tiny final block.
+        {"erased.sav", std::vector<std::uint8_t>(9u << 20, 0xFF)},
         {"noise.bin", randomBytes(70000, 12)},
         {"save data/slot 1.txt", wordyBytes(250000, 13)},
         {"セーブ/データ 一.txt", wordyBytes(20000, 14)},

@@ -134,6 +134,21 @@ Block::Block(const StreamFormat& format, const BlockStats& stats)
     for (int p = 0; p < format.positionSymbols; ++p) codeBits_ += std::uint64_t{pFreq[p]} * pLen_[p];
 }
 
+Block Block::spelledOut(const StreamFormat& format, const Code& last)
+{
+    BlockStats stats;
+    stats.add(last);
+    // At the far end from the code's own symbol, the spare one leaves a long
+    // run of unused lengths between them, so the pre-table needs two symbols
+    // too: with the count fields that comes to 65 bits or more.
+    const int own = literalLengthSymbol(last);
+    const int spare = own < kLiteralLengthSymbols / 2 ? kLiteralLengthSymbols - 1 : 0;
+    ++stats.literalLength[spare];
+    Block block(format, stats);
+    block.codeBits_ -= block.cLen_[spare];
+    return block;
+}
+
 template <class Out>
 void Block::writePreLengths(Out& out, const std::uint8_t* lengths, int n, int countBits,
                             bool withSkip) const

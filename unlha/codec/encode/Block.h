@@ -14,6 +14,11 @@ class Block {
 public:
     // stats.codes must be 1..kMaxBlockCodes.
     Block(const StreamFormat& format, const BlockStats& stats);
+    // A block of the one code `last` whose literal/length table also lists a
+    // symbol that no code uses, so that the table is spelled out rather than
+    // given in the one-symbol form: at least 64 bits, however few the code
+    // takes, as a stream's last block must be.
+    static Block spelledOut(const StreamFormat& format, const Code& last);
 
     // Exact size of the block in bits, from its code-count field to its last code.
     std::uint64_t bitSize() const { return headerBits_ + codeBits_; }

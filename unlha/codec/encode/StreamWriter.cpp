@@ -55,8 +55,29 @@ std::optional<std::uint64_t> StreamWriter::finish()
         previous_.block.reset();
         last_.clear();
     }
+    // The last block is still too short when its codes take no bits (in a
+    // long run of one byte every code is the same match) and it had no block
+    // with bits to go into. Its last code then ends the stream in a block of
+    // its own, spelled out. A stream of that block alone is under 8 bytes,
+    // and the input better stored.
+    PendingBlock& tail = last_.stats.codes > 0 ? last_ : previous_;
+    const bool alone = out_.byteCount() == 0 && (&tail == &previous_ || previous_.stats.codes == 0);
+    std::optional<Block> ending;
+    Code endingCode{};
+    if (tail.stats.codes > 0 && !alone) {
+        if (!tail.block) tail.block.emplace(format_, tail.stats);
+        if (tail.block->bitSize() < kMinFinalBlockBits) {
+            endingCode = tail.codes.back();
+            tail.codes.pop_back();
+            tail.stats = {};
+            for (const Code& c : tail.codes) tail.stats.add(c);
+            tail.block.reset();
+            ending = Block::spelledOut(format_, endingCode);
+        }
+    }
     write(previous_);
     write(last_);
+    if (ending) ending->write(out_, &endingCode);
     out_.padToByte();
     const std::uint64_t length = out_.byteCount();
     if (length >= giveUpAt_ || length < kMinStreamBytes) return std::nullopt;

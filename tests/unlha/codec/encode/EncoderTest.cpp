@@ -219,6 +219,19 @@ TEST(Encoder, KeepsTheFinalBlockAtLeastEightBytes)
     }
 }
 
+// Long runs of one byte make blocks whose codes take no bits; when such
+// blocks end the stream (a save file padded with megabytes of zeros or of
+// 0xFF, cut into parts), there is no block with bits to fold the last one
+// into. bsdtar refused the 9 MiB of 0xFF.
+TEST(Encoder, KeepsTheFinalBlockAtLeastEightBytesAfterLongRuns)
+{
+    Bytes padded = textLike(2 << 20, 3);
+    padded.resize(6 << 20, 0);
+    const std::vector<Bytes> inputs = {Bytes(5 << 20, 0xFF), Bytes(9 << 20, 0xFF), Bytes(12 << 20, 0), padded};
+    for (Method m : kMethods)
+        for (const Bytes& data : inputs) expectRoundTrip(m, data);
+}
+
 // A sink that fails once it has taken `limit` bytes, as a full disk would.
 class FailingSink : public ByteSink {
 public:
@@ -287,7 +300,9 @@ TEST(Encoder, StreamsUnderWayTogetherComeOutAsEachAloneWould)
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const Encoded alone = encode(Method::Lh7, inputs[i], inputs[i].size());
         EXPECT_EQ(lengths[i], alone.length) << i;
-        if (alone.length) EXPECT_EQ(sinks[i].bytes, alone.stream) << i;
+        if (alone.length) {
+            EXPECT_EQ(sinks[i].bytes, alone.stream) << i;
+        }
     }
     EXPECT_FALSE(lengths[2]) << "the noise gives up";
 }
