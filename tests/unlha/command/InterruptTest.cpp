@@ -49,18 +49,6 @@ int signalAfter(const std::function<void()>& work, int signal) {
     return status;
 }
 
-// Starts the tool packing `input`, with SIGHUP ignored as under nohup when
-// asked; returns its process id.
-pid_t startPacking(const std::string& archive, const std::string& input, bool hangupIgnored) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (hangupIgnored) ::signal(SIGHUP, SIG_IGN);
-        ::execl(UNLHA_TOOL, "unlha", "a", "-n", archive.c_str(), input.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    return child;
-}
-
 // Waits until the packing has written into its temporary archive.
 bool temporaryHasData(const std::string& folder) {
     for (int tries = 0; tries < 20000; ++tries) {
@@ -72,15 +60,29 @@ bool temporaryHasData(const std::string& folder) {
     return false;
 }
 
-// Tens of megabytes of words: long enough to pack that the run is caught
-// halfway.
-std::string largeWordyText() {
+// Starts the tool packing tens of megabytes of words into backup.lzh, long
+// enough to be caught halfway, with SIGHUP ignored as under nohup when asked;
+// sends it `signal` once it has written into its temporary archive and
+// returns its wait status.
+int signalPacking(const Scratch& scratch, int signal, bool hangupIgnored) {
     static const char* const words[] = {"slot ", "level ", "score ", "item ", "stage ", "clear ", "\n"};
     std::mt19937 gen(7);
     std::string text;
     text.reserve(32u << 20);
     while (text.size() < (32u << 20)) text += words[gen() % 7];
-    return text;
+    writeText(scratch / "in/saves.txt", text);
+
+    const pid_t tool = ::fork();
+    if (tool == 0) {
+        if (hangupIgnored) ::signal(SIGHUP, SIG_IGN);
+        ::execl(UNLHA_TOOL, "unlha", "a", "-n", (scratch / "backup.lzh").c_str(), (scratch / "in").c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::kill(tool, temporaryHasData(scratch.path()) ? signal : SIGKILL);
+    int status = 0;
+    ::waitpid(tool, &status, 0);
+    return status;
 }
 
 }  // namespace
@@ -109,12 +111,7 @@ TEST(Interrupt, TheSignalRemovesEveryTemporaryFileAndEndsTheProcess) {
 
 TEST(Interrupt, PackingStoppedHalfwayLeavesNeitherArchiveNorTemporary) {
     Scratch scratch;
-    writeText(scratch / "in/saves.txt", largeWordyText());
-    const pid_t tool = startPacking(scratch / "backup.lzh", scratch / "in", false);
-    ASSERT_TRUE(temporaryHasData(scratch.path()));
-    ::kill(tool, SIGTERM);
-    int status = 0;
-    ::waitpid(tool, &status, 0);
+    const int status = signalPacking(scratch, SIGTERM, false);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_EQ(countTemporaries(scratch.path()), 0);
@@ -123,12 +120,7 @@ TEST(Interrupt, PackingStoppedHalfwayLeavesNeitherArchiveNorTemporary) {
 
 TEST(Interrupt, AHangupIgnoredAsUnderNohupDoesNotStopPacking) {
     Scratch scratch;
-    writeText(scratch / "in/saves.txt", largeWordyText());
-    const pid_t tool = startPacking(scratch / "backup.lzh", scratch / "in", true);
-    ASSERT_TRUE(temporaryHasData(scratch.path()));
-    ::kill(tool, SIGHUP);
-    int status = 0;
-    ::waitpid(tool, &status, 0);
+    const int status = signalPacking(scratch, SIGHUP, true);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(exists(scratch / "backup.lzh"));
