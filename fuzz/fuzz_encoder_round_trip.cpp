@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tests/unlha/codec/encode/StreamChecker.h"
 #include "unlha/codec/Decoder.h"
 #include "unlha/codec/Encoder.h"
+#include "unlha/io/Memory.h"
 
 namespace {
 
@@ -77,27 +78,6 @@ Bytes cook(Recipe& recipe) {
     return out;
 }
 
-class BytesSource : public unlha::ByteSource {
-public:
-    explicit BytesSource(const Bytes& data) : data_(data) {}
-    std::size_t read(std::uint8_t* buffer, std::size_t n) override {
-        n = std::min(n, data_.size() - at_);
-        std::memcpy(buffer, data_.data() + at_, n);
-        at_ += n;
-        return n;
-    }
-
-private:
-    const Bytes& data_;
-    std::size_t at_ = 0;
-};
-
-class BytesSink : public unlha::ByteSink {
-public:
-    void write(const std::uint8_t* data, std::size_t n) override { bytes.insert(bytes.end(), data, data + n); }
-    Bytes bytes;
-};
-
 [[noreturn]] void fail(const char* what, std::size_t stream, std::size_t size) {
     std::fprintf(stderr, "stream %zu of %zu bytes: %s\n", stream, size, what);
     std::abort();
@@ -116,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // One encoder for all, as an archive uses it; streams come out in order.
     static unlha::LhEncoder encoder;
-    std::vector<BytesSink> sinks(inputs.size());
+    std::vector<unlha::MemorySink> sinks(inputs.size());
     std::vector<std::optional<std::uint64_t>> lengths(inputs.size());
     std::size_t collecting = 0;
     auto collectOne = [&] {
@@ -124,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (part.streamEnded) lengths[collecting++] = part.length;
     };
     for (const Bytes& input : inputs) {
-        BytesSource in(input);
+        unlha::MemorySource in(input);
         encoder.start(method, in, input.size(), input.size(), collectOne);
     }
     while (encoder.waiting() > 0) collectOne();
@@ -139,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (stream.size() >= inputs[i].size()) fail("not smaller than the input", i, inputs[i].size());
         const std::string broken = unlha::test::checkStream(method, stream, inputs[i].size());
         if (!broken.empty()) fail(broken.c_str(), i, inputs[i].size());
-        BytesSource packed(stream);
-        BytesSink unpacked;
+        unlha::MemorySource packed(stream);
+        unlha::MemorySink unpacked;
         unlha::decodeLh(method, packed, stream.size(), unpacked, inputs[i].size());
         if (unpacked.bytes != inputs[i]) fail("decodes to other bytes", i, inputs[i].size());
     }

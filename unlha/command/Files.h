@@ -53,12 +53,6 @@ private:
     int error_ = 0;
 };
 
-// Drops every byte: a test pass decodes into this.
-class DiscardSink : public ByteSink {
-public:
-    void write(const std::uint8_t*, std::size_t) override {}
-};
-
 // The folder part of a path ("." when it has none, "/" for a file in the root).
 std::string folderOf(const std::string& path);
 // Creates the folder and every missing folder above it, adding those it

@@ -8,6 +8,7 @@
 #include "unlha/command/Files.h"
 #include "unlha/command/Operations.h"
 #include "unlha/command/ResultCode.h"
+#include "unlha/io/Memory.h"
 
 // l and t: they read an archive and change nothing.
 namespace unlha {
@@ -75,7 +76,7 @@ int test(const Command& command, Log& log, const Progress& progress) {
                 log.info("OK     " + m->path);
                 continue;
             }
-            DiscardSink discard;
+            NullSink discard;
             const auto report = progress.forMember(m->path);
             const std::uint64_t total = m->originalSize;
             try {

@@ -46,8 +46,7 @@ void readLevel1(HeaderBytes& h, Member& m) {
 // Writes the layout above with OS 'U'. The name goes in the base header when
 // it is short and holds no byte a reader would take as a separator, else in
 // 0x01. Extended headers: [0x01], [0x02 folder], 0x50 mode (unless the usual
-// one), 0x54 UTC mtime,
-// 0x00 header CRC.
+// one), 0x54 UTC mtime, 0x00 header CRC.
 std::vector<std::uint8_t> writeLevel1(const Member& m) {
     SplitPath split = splitMemberPath(m.path, m.isDirectory());
     bool nameInBase = split.name.size() <= kMaxBaseName && split.name.find('\\') == std::string::npos;

@@ -37,8 +37,9 @@ void readLevel2(HeaderBytes& h, Member& m) {
 
 // Writes the layout above with OS 'U' and the extended headers 0x00 (header
 // CRC), 0x01 (name; empty for a folder), 0x02 (folder, when there is one),
-// 0x50 (mode, left out when it is the usual one), 0x46 (code page 65001) when the path is not plain ASCII, so
-// that readers which honour it (libarchive) know the names are UTF-8, and 0x42
+// 0x50 (mode, left out when it is the usual one), 0x46 (code page 65001) when
+// the path is not plain ASCII, so that readers which honour it (libarchive)
+// know the names are UTF-8, and 0x42
 // for sizes beyond 32 bits. A length that is a multiple
 // of 256 would start with a 0x00 byte, which readers take for the end of the
 // archive; such a header gets the 6-byte form of 0x00 instead of padding.
