@@ -58,7 +58,7 @@ bool takeField(const LineFile& lines, std::size_t& next, std::string& field, std
 
 }  // namespace
 
-bool readGameDefinition(const std::string& fileName, GameEntry& entry)
+bool readGameDefinition(const std::string& fileName, GameEntry& entry, CheckFileRule check)
 {
     const LineFile lines = LineFile::load(fileName);
     std::size_t next = 0;
@@ -68,7 +68,7 @@ bool readGameDefinition(const std::string& fileName, GameEntry& entry)
         !takeField(lines, next, entry.Folder, PathSeparator) ||
         !takeField(lines, next, entry.CheckFile, {}))
         return false;
-    if (!opensForReading(entry.Folder + entry.CheckFile))
+    if (check == CheckFileRule::MustOpen && !opensForReading(entry.Folder + entry.CheckFile))
         return false;
 
     entry.FileArgs.clear();
