@@ -11,9 +11,6 @@
 
 namespace vesk {
 
-// How many archives a game's history keeps when the settings do not say.
-inline constexpr int DefaultHistoryKeep = 5;
-
 // The history step could not be done; the text is the reason the completion
 // notice shows, and the backup or restore it guards does not run.
 class HistoryError : public std::runtime_error {
