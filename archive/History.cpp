@@ -163,6 +163,11 @@ void Generation::settle()
             path_.clear();
     }
     trimHistory(historyFolder_, keep_, path_.empty() ? std::vector<std::string>{} : std::vector{path_});
+    // A backup that kept nothing leaves no empty folders behind; rmdir
+    // removes only empty ones.
+    const std::filesystem::path folder = std::filesystem::path(historyFolder_).parent_path();
+    if (rmdir(folder.c_str()) == 0)
+        rmdir(folder.parent_path().c_str());
 }
 
 std::string keepBeforeRestore(const std::string& historyFolder, const std::vector<unlha::Member>& members,

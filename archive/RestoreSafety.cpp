@@ -11,22 +11,22 @@
 namespace vesk {
 
 std::optional<std::string> prepareRestore(const RestoreSafety& safety, const std::string& backupFolder,
-                                          const ArchiveFile& archive, std::time_t now)
+                                          const std::string& archiveName, const std::string& archivePath,
+                                          std::time_t now)
 {
-    // The same file the restore command will open.
-    const std::string archivePath = unlha::archiveToRead(backupFolder + archive.fileName);
     std::vector<unlha::Member> members;
     try {
-        members = archiveMembers(archivePath);
+        // The same file the restore command will open.
+        members = archiveMembers(unlha::archiveToRead(archivePath));
     } catch (const unlha::Error& e) {
         return std::string("書庫を読めません（") + e.what() + "）";
     }
-    const std::string title = titleOfArchive(backupFolder, archive.name);
+    const std::string title = titleOfArchive(backupFolder, archiveName);
     if (auto refusal = restoreScopeRefusal(title, definitionsTitled(safety.definitionFolder, title), members))
         return refusal;
     try {
-        keepBeforeRestore(historyFolderOfArchive(backupFolder, archive.name), members, now, safety.historyKeep,
-                          archivePath);
+        keepBeforeRestore(historyFolderOfArchive(backupFolder, archiveName), members, now, safety.historyKeep,
+                          unlha::archiveToRead(archivePath));
     } catch (const HistoryError& e) {
         return e.what();
     }

@@ -1,6 +1,4 @@
 #pragma once
-#include "archive/ArchiveList.h"
-
 #include <ctime>
 #include <optional>
 #include <string>
@@ -13,12 +11,13 @@ struct RestoreSafety {
     int historyKeep;               // archives kept per game; 0 makes no safety copy
 };
 
-// The steps that run before the archiver restores `archive` from
-// `backupFolder`: its members must all lie where a backup of its game could
-// have read them, and the live files they would replace are kept in the
-// game's history first. Returns why the restore must not run, or nothing
-// when it may.
+// The steps that run before the archiver restores the archive of the list
+// named `archiveName` (the file `archivePath`) from `backupFolder`: its
+// members must all lie where a backup of its game could have read them, and
+// the live files they would replace are kept in the game's history first.
+// Returns why the restore must not run, or nothing when it may.
 std::optional<std::string> prepareRestore(const RestoreSafety& safety, const std::string& backupFolder,
-                                          const ArchiveFile& archive, std::time_t now);
+                                          const std::string& archiveName, const std::string& archivePath,
+                                          std::time_t now);
 
 }  // namespace vesk

@@ -69,7 +69,8 @@ bool allowedBy(const GameEntry& definition, const std::string& path)
 std::optional<std::string> restoreScopeRefusal(const std::string& title, const std::vector<GameEntry>& definitions,
                                                const std::vector<unlha::Member>& members)
 {
-    if (definitions.empty())
+    // An archive without members writes nothing, wherever its game lives.
+    if (definitions.empty() && !members.empty())
         return "ゲーム定義「" + title + "」が DataFile にないため書き戻せません";
     for (const unlha::Member& member : members) {
         const std::string path = restoredPath(member);

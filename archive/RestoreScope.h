@@ -14,7 +14,8 @@ namespace vesk {
 // not), or at or below a path that one of its file lines names, a name with
 // '*' or '?' matching as the archiver matches it. Paths are compared with
 // "//", "." and ".." folded, as the archiver folds them. The reason is the
-// text the completion notice shows.
+// text the completion notice shows. An archive without members writes
+// nothing and is never refused.
 std::optional<std::string> restoreScopeRefusal(const std::string& title, const std::vector<GameEntry>& definitions,
                                                const std::vector<unlha::Member>& members);
 

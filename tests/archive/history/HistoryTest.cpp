@@ -71,7 +71,7 @@ TEST(Generation, NothingIsKeptWhenTheSavesDidNotChange)
         const ino_t inode = inodeOf(set.archive());
 
         ASSERT_EQ(backUpKeeping(set, 5, {"first.sav", "second.sav"}, command), 0) << command;
-        EXPECT_TRUE(SaveSet::namesIn(history(set)).empty()) << command;
+        EXPECT_FALSE(std::filesystem::exists(set.backupFolder() + "history")) << command;
         // "u" with nothing newer leaves the very same file; "a" writes an equal one.
         EXPECT_EQ(inodeOf(set.archive()) == inode, std::string(command) == "u") << command;
     }

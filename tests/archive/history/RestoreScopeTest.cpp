@@ -76,6 +76,7 @@ TEST(RestoreScope, AnyDefinitionOfTheTitleCountsAndNoneRefuses)
     const auto none = vesk::restoreScopeRefusal("Sample Quest", {}, {member("/S/one/a")});
     ASSERT_TRUE(none);
     EXPECT_NE(none->find("Sample Quest"), std::string::npos);
+    EXPECT_FALSE(vesk::restoreScopeRefusal("Sample Quest", {}, {}));
 }
 
 TEST(RestoreScope, RelativeMembersGoBelowTheCurrentFolder)
@@ -132,7 +133,7 @@ TEST(RestoreSafety, APlantedArchiveIsRefusedAndNothingIsWritten)
     set.save("first.sav", "live save");
 
     const auto refusal =
-        vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), vesk::archiveNamed("Sample Quest"), 0);
+        vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0);
     ASSERT_TRUE(refusal);
     EXPECT_NE(refusal->find(set.path() + "home/.bashrc"), std::string::npos) << *refusal;
     EXPECT_NE(refusal->find(set.saveFolder()), std::string::npos) << *refusal;
@@ -151,7 +152,7 @@ TEST(RestoreSafety, AnArchiveOfTheGamesOwnFilesMayBeRestored)
     set.save("first.sav", "changed", 1700000100);
 
     EXPECT_FALSE(
-        vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), vesk::archiveNamed("Sample Quest"), 0));
+        vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0));
     ASSERT_EQ(SaveSet::restore(set.archive()), 0);
     EXPECT_EQ(set.read("save/first.sav"), "saved");
 }
@@ -162,7 +163,7 @@ TEST(RestoreSafety, AnUnreadableArchiveIsRefusedWithTheReason)
     set.define({"first.sav"});
     set.write("backup/Sample Quest.lzh", "not an archive at all, but long enough to be read as one");
     const auto refusal =
-        vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), vesk::archiveNamed("Sample Quest"), 0);
+        vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0);
     ASSERT_TRUE(refusal);
     EXPECT_TRUE(refusal->starts_with("書庫を読めません")) << *refusal;
 }

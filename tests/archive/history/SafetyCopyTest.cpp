@@ -13,7 +13,7 @@ constexpr std::time_t RestoreTime = 1750000000;
 std::optional<std::string> prepare(const SaveSet& set, int keep, const std::string& backupFolder,
                                    const std::string& name, std::time_t now = RestoreTime)
 {
-    return vesk::prepareRestore({set.definitionFolder(), keep}, backupFolder, vesk::archiveNamed(name), now);
+    return vesk::prepareRestore({set.definitionFolder(), keep}, backupFolder, name, backupFolder + name + ".lzh", now);
 }
 
 std::string safetyCopyName(std::time_t now = RestoreTime)
