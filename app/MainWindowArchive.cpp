@@ -5,6 +5,7 @@
 #include "archive/CompletionNotice.h"
 #include "platform/Application.h"
 #include "platform/ListText.h"
+#include "platform/ProgramFolder.h"
 
 #include <QListWidget>
 
@@ -42,6 +43,11 @@ void notify(const std::string& finished, const ArchiveCommands& commands)
     application().MessageBox(notice.text, application().title(), notice.flags);
 }
 
+RestoreSafety restoreSafety(const TForm1& window)
+{
+    return {programFolder() + "DataFile", window.HistoryKeep};
+}
+
 const char* const RestoreWarning = "\n\n※注意：既存のデータは上書きされます！！";
 
 }  // namespace
@@ -73,7 +79,7 @@ void TForm1::backup1Click(QObject*)
 {
     if (!BatchMode && !confirmed("一括バックアップします。よろしいですか？"))
         return;
-    ArchiveCommands commands(BackupFolder, ArchiveCommand, DialogSwitch);
+    ArchiveCommands commands(BackupFolder, ArchiveCommand, DialogSwitch, restoreSafety(*this));
     for (int i = 0; i < ListBox1->count(); ++i)
         commands.backUp(Games[i].Title, Games[i].FileArgs);
     if (BatchMode && !commands.failures().empty()) {
@@ -88,7 +94,7 @@ void TForm1::backup1Click(QObject*)
 
 void TForm1::backup2Click(QObject*)
 {
-    ArchiveCommands commands(BackupFolder, ArchiveCommand, DialogSwitch);
+    ArchiveCommands commands(BackupFolder, ArchiveCommand, DialogSwitch, restoreSafety(*this));
     for (int i = 0; i < ListBox1->count(); ++i)
         if (ListBox1->item(i)->isSelected())
             commands.backUp(Games[i].Title, Games[i].FileArgs);
@@ -102,7 +108,7 @@ void TForm1::restore1Click(QObject*)
 {
     if (!confirmed(std::string("一括リストアします。よろしいですか？") + RestoreWarning))
         return;
-    ArchiveCommands commands(BackupFolder, ArchiveCommand, DialogSwitch);
+    ArchiveCommands commands(BackupFolder, ArchiveCommand, DialogSwitch, restoreSafety(*this));
     for (int i = 0; i < ListBox2->count(); ++i)
         commands.restore(archiveOnLine(*ListBox2, i));
     notify("リストア終了しました", commands);
@@ -112,7 +118,7 @@ void TForm1::restore2Click(QObject*)
 {
     if (!confirmed(std::string("個別リストアします。よろしいですか？") + RestoreWarning))
         return;
-    ArchiveCommands commands(BackupFolder, ArchiveCommand, DialogSwitch);
+    ArchiveCommands commands(BackupFolder, ArchiveCommand, DialogSwitch, restoreSafety(*this));
     for (int i = 0; i < ListBox2->count(); ++i)
         if (ListBox2->item(i)->isSelected())
             commands.restore(archiveOnLine(*ListBox2, i));

@@ -2,6 +2,8 @@
 
 #include "archive/Archiver.h"
 #include "archive/CommandLine.h"
+#include "archive/History.h"
+#include "archive/HistoryName.h"
 #include "archive/ProgressWindow.h"
 
 namespace vesk {
@@ -23,22 +25,37 @@ std::string restoreCommandLineFor(const std::string& dialogSwitch, const std::st
 
 }  // namespace
 
-ArchiveCommands::ArchiveCommands(std::string backupFolder, std::string archiveCommand, std::string dialogSwitch)
+ArchiveCommands::ArchiveCommands(std::string backupFolder, std::string archiveCommand, std::string dialogSwitch,
+                                 RestoreSafety safety)
     : backupFolder_(std::move(backupFolder)),
       archiveCommand_(std::move(archiveCommand)),
-      dialogSwitch_(std::move(dialogSwitch))
+      dialogSwitch_(std::move(dialogSwitch)),
+      safety_(std::move(safety))
 {
 }
 
 void ArchiveCommands::backUp(const std::string& title, const std::string& fileArgs)
 {
-    run(title, backupFolder_ + title,
-        backupCommandLine(archiveCommand_, dialogSwitch_, backupFolder_, title, fileArgs));
+    std::optional<Generation> generation;
+    try {
+        generation.emplace(backupFolder_ + title + ".lzh", historyFolder(backupFolder_, title), safety_.historyKeep);
+    } catch (const HistoryError&) {
+        failures_.push_back(title);
+        return;
+    }
+    run(title, backupFolder_ + title, backupCommandLine(archiveCommand_, dialogSwitch_, backupFolder_, title, fileArgs));
+    generation->settle();
 }
 
 void ArchiveCommands::restore(const ArchiveFile& archive)
 {
-    run(archive.name, backupFolder_ + archive.fileName, restoreCommandLineFor(dialogSwitch_, backupFolder_, archive));
+    const std::string archivePath = backupFolder_ + archive.fileName;
+    if (archivePath.find('"') == std::string::npos &&
+        prepareRestore(safety_, backupFolder_, archive.name, archivePath, std::time(nullptr))) {
+        failures_.push_back(archive.name);
+        return;
+    }
+    run(archive.name, archivePath, restoreCommandLineFor(dialogSwitch_, backupFolder_, archive));
 }
 
 // The archive path stands between double quotes, and the archiver's command
