@@ -32,7 +32,7 @@ struct Session : ArchiveSession {
     explicit Session(const std::vector<std::string>& archives = {})
     {
         for (const std::string& name : archives)
-            folder.writeFile("backup/" + name, "archive");
+            folder.writeFile("backup/" + name, "");  // an archive without members
         window = open();
     }
 
