@@ -1,5 +1,6 @@
 #include "platform/LineFile.h"
 
+#include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/FileBytes.h"
 
@@ -30,6 +31,18 @@ LineFile LineFile::fromText(const std::string& text)
         start = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
     }
     return file;
+}
+
+// Line breaks and the zero byte are never part of a double-byte character in
+// either code page, so splitting before converting gives the same lines.
+LineFile LineFile::toUtf8() const
+{
+    if (std::all_of(lines_.begin(), lines_.end(), [](const std::string& line) { return isValidUtf8(line); }))
+        return *this;
+    LineFile converted;
+    for (const std::string& line : lines_)
+        converted.lines_.push_back(cp932ToUtf8(line));
+    return converted;
 }
 
 const std::string& LineFile::line(std::size_t index) const

@@ -15,6 +15,10 @@ public:
     // Splits bytes already in memory by the same rules.
     static LineFile fromText(const std::string& text);
 
+    // The same lines in UTF-8: unchanged when every line is valid UTF-8;
+    // otherwise the text is taken as code page 932 and each line converted.
+    LineFile toUtf8() const;
+
     std::size_t count() const { return lines_.size(); }
 
     // Raises "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています" past the last line.

@@ -129,8 +129,8 @@ const std::vector<Case> Cases = {
     {"a second header after the marker is ignored",
      "GSP-DATA\nFirst\nsave\nsystem.dat\n#EOF\nGSP-DATA\nSecond\nsave\nsystem.dat\nx.sav\n#EOF\n",
      GameEntry{"First", "save/", "system.dat", ""}},
-    {"Shift-JIS title kept as bytes", "GSP-DATA\n\x83\x54\x83\x93\x83\x76\x83\x8B\nsave\nsystem.dat\n#EOF\n",
-     GameEntry{"\x83\x54\x83\x93\x83\x76\x83\x8B", "save/", "system.dat", ""}},
+    {"Shift-JIS title in UTF-8", "GSP-DATA\n\x83\x54\x83\x93\x83\x76\x83\x8B\nsave\nsystem.dat\n#EOF\n",
+     GameEntry{"サンプル", "save/", "system.dat", ""}},
     {"a zero byte after the marker", bytes("GSP-DATA\nT\nsave\nsystem.dat\n#EOF\0garbage\n"),
      GameEntry{"T", "save/", "system.dat", ""}},
 
@@ -182,6 +182,28 @@ TEST(GameDefinition, DefinitionThatCannotBeOpenedFailsWithItsBareName)
 
     EXPECT_EQ(readOutcome("gone.txt"), Outcome(Fails{"ﾌｧｲﾙ gone.txt は開けません"}));
     EXPECT_EQ(readOutcome("x.txt"), Outcome(Fails{"ﾌｧｲﾙ x.txt は開けません"}));
+}
+
+// Written on Windows in code page 932: the title, the folder and the file
+// names arrive in UTF-8 and name the real files.
+TEST(GameDefinition, CodePage932DefinitionNamesTheUtf8Paths)
+{
+    Definitions folder;
+    folder.write("セーブ/表.dat", "x");
+    const std::string definition =
+        "GSP-DATA\r\n"
+        "\x90\xAF\x82\xCC\x8D\x71\x98\x48\r\n"  // 星の航路
+        ";\x83\x5A\x81\x5B\x83\x75\r\n"          // ";セーブ", skipped
+        "\x83\x5A\x81\x5B\x83\x75\r\n"           // セーブ
+        "\x95\x5C.dat\r\n"                         // 表.dat
+        "\x8B\x4C\x98\x5E.sav\r\n"                // 記録.sav
+        "#EOF\r\n";
+    EXPECT_EQ(folder.read(definition),
+              Outcome(GameEntry{"星の航路", "セーブ/", "表.dat", "\"セーブ/記録.sav\" "}));
+
+    // Without the check file at its UTF-8 path the game is not there.
+    std::filesystem::remove(folder / "セーブ/表.dat");
+    EXPECT_EQ(folder.read(definition), Outcome(Rejected{}));
 }
 
 TEST(GameDefinition, CheckFileIsClosedAgain)
