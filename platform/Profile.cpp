@@ -204,7 +204,9 @@ void writeProfileString(const std::string& section, const std::string& key,
 
     if (const auto range = findSection(lines, section)) {
         if (const auto index = findKey(lines, *range, key)) {
-            lines[*index].text = entry;
+            // The key keeps its spelling: only what follows its "=" changes.
+            std::string& line = lines[*index].text;
+            line = line.substr(0, line.find('=') + 1) + value;
         } else {
             // After the section's last line that is not empty.
             std::size_t at = range->end;

@@ -17,7 +17,9 @@ std::string readProfileString(const std::string& section, const std::string& key
                               const std::string& defaultValue, const std::string& path);
 
 // Sets the key to `value`, creating the file, the section or the key where it
-// is missing and keeping every other line as it was. The file is replaced
+// is missing and keeping every other line as it was. A key that is there
+// keeps its line up to the "=" as written (its spelling, its letter case);
+// only the value after it is replaced. The file is replaced
 // atomically. Raises "<path> に書き込めません" when it cannot be written.
 void writeProfileString(const std::string& section, const std::string& key,
                         const std::string& value, const std::string& path);
