@@ -10,10 +10,15 @@ namespace vesk {
 
 LineFile LineFile::load(const std::string& fileName)
 {
-    const auto text = readFileBytes(fileName);
-    if (!text)
+    std::string text;
+    switch (readTextFile(fileName, text)) {
+    case TextFileRead::Read:
+        return fromText(text);
+    case TextFileRead::TooLarge:
+        throw Error("ﾌｧｲﾙ " + fileName + " は大きすぎて開けません");
+    default:
         throw Error("ﾌｧｲﾙ " + fileName + " は開けません");
-    return fromText(*text);
+    }
 }
 
 LineFile LineFile::fromText(const std::string& text)

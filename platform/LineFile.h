@@ -9,7 +9,9 @@ namespace vesk {
 // end adds no empty line, and a zero byte ends the text.
 class LineFile {
 public:
-    // Raises "ﾌｧｲﾙ <fileName> は開けません" when the file cannot be opened.
+    // Raises "ﾌｧｲﾙ <fileName> は開けません" when the file cannot be opened
+    // or is not a regular file (a named pipe is never waited on), and
+    // "ﾌｧｲﾙ <fileName> は大きすぎて開けません" above MaxTextFileSize.
     static LineFile load(const std::string& fileName);
 
     // Splits bytes already in memory by the same rules.

@@ -1,11 +1,13 @@
 #include "catalogue/GameDefinition.h"
 #include "platform/Error.h"
+#include "platform/FileBytes.h"
 
 #include "DefinitionFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -228,21 +230,30 @@ TEST(GameDefinition, NamedPipeAsCheckFileDoesNotBlock)
     EXPECT_EQ(folder.read("GSP-DATA\nT\nsave\npipe\n#EOF\n"), Outcome(GameEntry{"T", "save/", "pipe", ""}));
 }
 
-TEST(GameDefinition, TenMegabyteFiles)
+// Definitions are small text files: one of up to 1 MiB is read whole, a
+// larger one is refused like a file that cannot be opened, without reading it
+// into memory.
+TEST(GameDefinition, DefinitionsOfUpToOneMebibyte)
 {
     Definitions folder;
-    std::string files;
-    std::string expectedArgs;
-    for (int i = 0; files.size() < 10'000'000; ++i) {
-        const std::string name = "slot" + std::to_string(i) + ".sav";
-        files += name + "\r\n";
-        expectedArgs += "\"save/" + name + "\" ";
-    }
     const std::string start = "GSP-DATA\r\nT\r\nsave\r\nsystem.dat\r\n";
+    const std::string end = "a.sav\r\n#EOF\r\n";
+    const std::string padding(vesk::MaxTextFileSize - start.size() - end.size() - 2, ';');
+    const std::string largest = start + padding + "\r\n" + end;
+    ASSERT_EQ(largest.size(), vesk::MaxTextFileSize);
+    EXPECT_EQ(folder.read(largest), Outcome(GameEntry{"T", "save/", "system.dat", "\"save/a.sav\" "}));
+    EXPECT_EQ(folder.read(largest + "\n"), Outcome(Fails{"ﾌｧｲﾙ game.txt は大きすぎて開けません"}));
+    EXPECT_EQ(folder.read(std::string(100'000'000, 'G')), Outcome(Fails{"ﾌｧｲﾙ game.txt は大きすぎて開けません"}));
+}
 
-    EXPECT_EQ(folder.read(start + files + "#EOF\r\n"), Outcome(GameEntry{"T", "save/", "system.dat", expectedArgs}));
-    EXPECT_EQ(folder.read(start + files), Outcome(Fails{ListIndexError}));
-    EXPECT_EQ(folder.read(std::string(10'000'000, 'G')), Outcome(Rejected{}));
+// A definition that is not a regular file is never waited on.
+TEST(GameDefinition, NamedPipeAsDefinitionCannotBeOpened)
+{
+    Definitions folder;
+    ASSERT_EQ(mkfifo((folder.path() + "pipe.txt").c_str(), 0600), 0);
+    alarm(20);  // a read that waits for a writer ends the test here
+    EXPECT_EQ(readOutcome("pipe.txt"), Outcome(Fails{"ﾌｧｲﾙ pipe.txt は開けません"}));
+    alarm(0);
 }
 
 // Random bytes, with and without a header in front: whatever the reader
