@@ -144,6 +144,7 @@ int main(int argc, char** argv)
     }
 
     QApplication toolkit(argc, argv);
+    setUpJapaneseToolkit();
     try {
         application().setTitle("Vesk ver1.00");
         application().setHelpFile(VESK_HELP_FILE);
