@@ -2,7 +2,7 @@
 #include "MessageTexts.h"
 
 #include "archive/Archiver.h"
-#include "archive/ProgressWindow.h"
+#include "app/ProgressWindow.h"
 #include "platform/Guard.h"
 #include "unlha/command/Unlha.h"
 
@@ -147,18 +147,21 @@ public:
     WatchedArchiver() { installArchiver(this); }
     ~WatchedArchiver() override { installArchiver(nullptr); }
     std::uint16_t version() override { return UnlhaGetVersion(); }
-    int run(const std::string& commandLine) override
+    ArchiverOutcome run(const std::string& commandLine, const MemberProgress& progress) override
     {
-        const int result = Unlha(nullptr, commandLine.c_str(), nullptr, 0);
+        // The library itself runs the command.
+        installArchiver(nullptr);
+        const ArchiverOutcome outcome = archiver().run(commandLine, progress);
+        installArchiver(this);
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (!qobject_cast<ProgressWindow*>(widget) || !widget->isVisible())
                 continue;
             ++progressWindows;
-            lastMember = widget->findChild<QLabel*>()->text();
+            lastMember = widget->findChild<QLabel*>("member")->toolTip();
             const auto* bar = widget->findChild<QProgressBar*>();
             finished = bar->value() == bar->maximum();
         }
-        return result;
+        return outcome;
     }
     int progressWindows = 0;
     QString lastMember;
