@@ -359,14 +359,16 @@ void EndToEndTest::upperCaseExtensionIsRestoredAndDeleted()
 void EndToEndTest::damagedArchiveLeavesTheLiveSave_data()
 {
     QTest::addColumn<QString>("damage");
-    QTest::newRow("byte changed in the last member") << "flip";
-    QTest::newRow("cut inside the last member") << "truncate";
-    QTest::newRow("not an LZH archive") << "replace";
+    QTest::addColumn<QString>("damageReason");
+    QTest::newRow("byte changed in the last member") << "flip" << "アーカイブが壊れています";
+    QTest::newRow("cut inside the last member") << "truncate" << "アーカイブが壊れています";
+    QTest::newRow("not an LZH archive") << "replace" << "アーカイブが壊れています";
 }
 
 void EndToEndTest::damagedArchiveLeavesTheLiveSave()
 {
     QFETCH(QString, damage);
+    QFETCH(QString, damageReason);
     Session session;
     const SaveGame game(session.folder, "Game", "game", {"first.sav", "second.sav"});
     showGames(*session.window, {game.entry});
@@ -387,7 +389,7 @@ void EndToEndTest::damagedArchiveLeavesTheLiveSave()
     select(*session.window->ListBox2, {0});
     session.run(&TForm1::restore2Click);
 
-    QCOMPARE(session.lastBox().text, "リストア終了しました" + FailedHeading + "\nGame");
+    QCOMPARE(session.lastBox().text, "リストア終了しました" + FailedHeading + "\nGame：" + damageReason.toStdString());
     QCOMPARE(session.lastBox().flags, 48);
     const Snapshot after = snapshot(game);
     QVERIFY(after.bytes == live.bytes);
@@ -398,13 +400,15 @@ void EndToEndTest::damagedArchiveLeavesTheLiveSave()
 void EndToEndTest::failedBackupKeepsTheEarlierArchive_data()
 {
     QTest::addColumn<QString>("obstacle");
-    QTest::newRow("a folder where the archive goes") << "folder";
-    QTest::newRow("an earlier file that is not an archive") << "not an archive";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder where the archive goes") << "folder" << "アーカイブの場所にファイルでないものがあります";
+    QTest::newRow("an earlier file that is not an archive") << "not an archive" << "アーカイブが壊れています";
 }
 
 void EndToEndTest::failedBackupKeepsTheEarlierArchive()
 {
     QFETCH(QString, obstacle);
+    QFETCH(QString, reason);
     Session session;
     const SaveGame game(session.folder, "Game", "game", {"a.sav"});
     const SaveGame other(session.folder, "Other", "other", {"b.sav"});
@@ -416,7 +420,7 @@ void EndToEndTest::failedBackupKeepsTheEarlierArchive()
 
     session.run(&TForm1::backup1Click);
 
-    QCOMPARE(session.lastBox().text, "バックアップ終了しました" + FailedHeading + "\nGame");
+    QCOMPARE(session.lastBox().text, "バックアップ終了しました" + FailedHeading + "\nGame：" + reason.toStdString());
     QCOMPARE(session.lastBox().flags, 48);
     if (obstacle == "folder")
         QVERIFY(fs::is_directory(session.folder / "backup/Game.lzh/inside"));
@@ -467,7 +471,7 @@ void EndToEndTest::gameWithoutSaveFilesMakesNoArchive()
 
     session.run(&TForm1::backup1Click);
 
-    QCOMPARE(session.lastBox().text, "バックアップ終了しました" + FailedHeading + "\nGame");
+    QCOMPARE(session.lastBox().text, "バックアップ終了しました" + FailedHeading + "\nGame：圧縮するファイルがありません");
     QCOMPARE(session.lastBox().flags, 48);
     QVERIFY(!fs::exists(session.archive("Game")));
     QCOMPARE(session.window->ListBox2->count(), 0);
@@ -484,7 +488,7 @@ void EndToEndTest::removedBackupFolder()
 
     // Restore rebuilds no list: its command fails and is named.
     session.run(&TForm1::restore1Click);
-    QCOMPARE(session.lastBox().text, "リストア終了しました" + FailedHeading + "\nGame");
+    QCOMPARE(session.lastBox().text, "リストア終了しました" + FailedHeading + "\nGame：アーカイブが見つかりません");
     QCOMPARE(readBytes(game.paths[0]), std::string("live"));
 
     // Backup runs its commands, then cannot enter the folder: the error, no notice.
@@ -559,7 +563,8 @@ void EndToEndTest::batchRunWithFailureEndsWithStatus1()
 
     QCOMPARE(batch.program.exitCode(), 1);
     const QString errors = QString::fromUtf8(batch.program.readAllStandardError());
-    QVERIFY2(errors.contains(QString::fromStdString(Title + ": 次の処理に失敗しました：\n" + Title + ": Blocked\n")),
+    QVERIFY2(errors.contains(QString::fromStdString(Title + ": 次の処理に失敗しました：\n" + Title +
+                                                    ": Blocked：アーカイブの場所にファイルでないものがあります\n")),
              qPrintable(errors));
     QVERIFY(batch.folder.exists("backup/Alpha.lzh"));
     QVERIFY(!batch.folder.exists("vesk.ini"));
