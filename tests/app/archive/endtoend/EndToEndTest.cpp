@@ -389,7 +389,10 @@ void EndToEndTest::damagedArchiveLeavesTheLiveSave()
     select(*session.window->ListBox2, {0});
     session.run(&TForm1::restore2Click);
 
-    QCOMPARE(session.lastBox().text, "リストア終了しました" + FailedHeading + "\nGame：" + damageReason.toStdString());
+    // A changed byte is a CRC error or a broken stream, as it falls; the
+    // reason names the member when it is the former.
+    const std::string notice = "リストア終了しました" + FailedHeading + "\nGame：" + damageReason.toStdString();
+    QVERIFY2(session.lastBox().text.rfind(notice, 0) == 0, session.lastBox().text.c_str());
     QCOMPARE(session.lastBox().flags, 48);
     const Snapshot after = snapshot(game);
     QVERIFY(after.bytes == live.bytes);
