@@ -77,6 +77,8 @@ void ProgressWindow::showProgress(const ArchiveProgress& progress)
     if (!isVisible()) {
         centreOnOwner();
         show();
+        // Now the frame is known: centre the window with its frame.
+        centreOnOwner();
     }
     // The archiver runs on this thread: let the window paint, but take no
     // input that could start another command in the middle of this one.
@@ -85,8 +87,12 @@ void ProgressWindow::showProgress(const ArchiveProgress& progress)
 
 void ProgressWindow::centreOnOwner()
 {
-    if (QWidget* owner = parentWidget(); owner && owner->isVisible())
-        move(owner->frameGeometry().center() - rect().center());
+    const QWidget* owner = parentWidget();
+    if (!owner || !owner->isVisible())
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(owner->frameGeometry().center());
+    move(frame.topLeft());
 }
 
 ProgressDisplay::ProgressDisplay(QWidget* owner) : owner_(owner) {}

@@ -2,8 +2,11 @@
 #include "FakeArchiver.h"
 #include "MessageTexts.h"
 
+#include "app/ProgressWindow.h"
 #include "platform/Guard.h"
 
+#include <QLabel>
+#include <QProgressBar>
 #include <QtTest>
 
 #include <algorithm>
@@ -109,6 +112,7 @@ private slots:
     void failedBatchBackupGoesToStandardError();
     void namesWithDoubleQuotesAreNeverRun();
     void backupsThatWouldNotPackAreNeverRun();
+    void progressWindowTellsWhereTheWorkIs();
 };
 
 void ArchiveWindowTest::archiveListShowsNamesWithoutTheirExtension()
@@ -578,6 +582,39 @@ void ArchiveWindowTest::backupsThatWouldNotPackAreNeverRun()
                                  ": Sample Quest：圧縮コマンドではありません（ua=x）\n" + Title +
                                  ": 次の処理に失敗しました：\n" + Title +
                                  ": ../../elsewhere/Escaped：名前に使えない文字（/）があります\n");
+}
+
+void ArchiveWindowTest::progressWindowTellsWhereTheWorkIs()
+{
+    Session session;
+    session.window->setGeometry(100, 100, 900, 700);
+    session.window->show();
+    ProgressWindow progress(session.window.get());
+    std::string member = "/home/player/";
+    for (int i = 0; i < 12; ++i)
+        member += "とても長い名前のフォルダ" + std::to_string(i) + "/";
+    member += "slot1.sav";
+
+    progress.showProgress({"セーブ ゲーム", 2, 5, member, 250, 1000});
+
+    QVERIFY(progress.isVisible());
+    QCOMPARE(progress.findChild<QLabel*>("name")->text(), QString::fromUtf8("セーブ ゲーム"));
+    QCOMPARE(progress.findChild<QLabel*>("step")->text(), QString("2 / 5"));
+    const QLabel* shown = progress.findChild<QLabel*>("member");
+    const QString full = QString::fromStdString(member);
+    // The middle gives way: both ends stay, whole characters only.
+    QVERIFY(shown->text().contains(QChar(0x2026)));
+    QVERIFY(shown->text().startsWith("/home/"));
+    QVERIFY(shown->text().endsWith("/slot1.sav"));
+    QCOMPARE(shown->text(), shown->fontMetrics().elidedText(full, Qt::ElideMiddle, shown->width()));
+    QCOMPARE(shown->toolTip(), full);
+    const QProgressBar* bar = progress.findChild<QProgressBar*>();
+    QCOMPARE(bar->value() * 4, bar->maximum());
+    QVERIFY((progress.frameGeometry().center() - session.window->frameGeometry().center()).manhattanLength() <= 2);
+
+    // Without a measure of the whole the bar shows only that work goes on.
+    progress.showProgress({"セーブ ゲーム", 2, 5, member, 300, 0});
+    QCOMPARE(bar->maximum(), 0);
 }
 
 QTEST_MAIN(ArchiveWindowTest)
