@@ -158,6 +158,8 @@ public:
                 continue;
             ++progressWindows;
             lastMember = widget->findChild<QLabel*>("member")->toolTip();
+            lastName = widget->findChild<QLabel*>("name")->text();
+            lastStep = widget->findChild<QLabel*>("step")->text();
             const auto* bar = widget->findChild<QProgressBar*>();
             finished = bar->value() == bar->maximum();
         }
@@ -165,6 +167,8 @@ public:
     }
     int progressWindows = 0;
     QString lastMember;
+    QString lastName;
+    QString lastStep;
     bool finished = false;
 };
 
@@ -290,6 +294,8 @@ void EndToEndTest::progressWindowOnlyWithoutTheNoDialogSwitch()
     QCOMPARE(archiver.progressWindows, shown ? 2 : 0);
     if (shown) {
         QCOMPARE(archiver.lastMember, QString::fromStdString(game.paths[0]));
+        QCOMPARE(archiver.lastName, QString("Game"));
+        QCOMPARE(archiver.lastStep, QString("1 / 1"));
         QVERIFY(archiver.finished);
     }
 
