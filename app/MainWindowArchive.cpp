@@ -1,8 +1,10 @@
 #include "app/MainWindow.h"
 
-#include "archive/ArchiveCommands.h"
+#include "app/CompletionNotice.h"
+#include "app/ProgressWindow.h"
 #include "archive/ArchiveList.h"
-#include "archive/CompletionNotice.h"
+#include "archive/ArchiveOperation.h"
+#include "archive/HistorySteps.h"
 #include "platform/Application.h"
 #include "platform/ListText.h"
 #include "platform/ProgramFolder.h"
@@ -37,15 +39,35 @@ bool confirmed(const std::string& question)
     return application().MessageBox(question, application().title(), MbYesNo) != IdNo;
 }
 
-void notify(const std::string& finished, const ArchiveCommands& commands)
+void notify(const std::string& finished, const OperationResult& result)
 {
-    const Notice notice = completionNotice(finished, commands.failures());
+    const Notice notice = completionNotice(finished, result);
     application().MessageBox(notice.text, application().title(), notice.flags);
 }
 
-RestoreSafety restoreSafety(const TForm1& window)
+ArchiveSettings archiveSettings(const TForm1& window)
 {
-    return {programFolder() + "DataFile", window.HistoryKeep};
+    return {window.BackupFolder, window.ArchiveCommand, window.DialogSwitch};
+}
+
+// The history around each backup.
+TaskHooks backupHooks(const TForm1& window)
+{
+    return backupHistory(window.BackupFolder, window.HistoryKeep);
+}
+
+// The scope check and the safety copy before each restore.
+TaskHooks restoreHooks(const TForm1& window)
+{
+    return restoreSafety(window.BackupFolder, {programFolder() + "DataFile", window.HistoryKeep});
+}
+
+int selectedCount(const QListWidget& list)
+{
+    int count = 0;
+    for (int i = 0; i < list.count(); ++i)
+        count += list.item(i)->isSelected() ? 1 : 0;
+    return count;
 }
 
 const char* const RestoreWarning = "\n\n※注意：既存のデータは上書きされます！！";
@@ -79,50 +101,74 @@ void TForm1::backup1Click(QObject*)
 {
     if (!BatchMode && !confirmed("一括バックアップします。よろしいですか？"))
         return;
-    ArchiveCommands commands(BackupFolder, ArchiveCommand, DialogSwitch, restoreSafety(*this));
-    for (int i = 0; i < ListBox1->count(); ++i)
-        commands.backUp(Games[i].Title, Games[i].FileArgs);
-    if (BatchMode && !commands.failures().empty()) {
+    OperationResult result;
+    {
+        ProgressDisplay progress(this);
+        ArchiveOperation backup = backupOperation(progress.callback(), backupHooks(*this));
+        for (int i = 0; i < ListBox1->count(); ++i)
+            backup.run(backupTask(archiveSettings(*this), Games[i].Title, Games[i].FileArgs), i + 1, ListBox1->count());
+        result = backup.result();
+    }
+    if (BatchMode && !result.failures.empty()) {
         BatchFailed = true;
-        reportFailures(std::cerr, application().title(), commands.failures());
+        reportFailures(std::cerr, application().title(), result);
     }
     FileListBox2.setDirectory(BackupFolder);
     LoadArchiveList();
     if (!BatchMode)
-        notify("バックアップ終了しました", commands);
+        notify("バックアップ終了しました", result);
 }
 
 void TForm1::backup2Click(QObject*)
 {
-    ArchiveCommands commands(BackupFolder, ArchiveCommand, DialogSwitch, restoreSafety(*this));
-    for (int i = 0; i < ListBox1->count(); ++i)
-        if (ListBox1->item(i)->isSelected())
-            commands.backUp(Games[i].Title, Games[i].FileArgs);
+    OperationResult result;
+    {
+        ProgressDisplay progress(this);
+        ArchiveOperation backup = backupOperation(progress.callback(), backupHooks(*this));
+        const int count = selectedCount(*ListBox1);
+        int number = 0;
+        for (int i = 0; i < ListBox1->count(); ++i)
+            if (ListBox1->item(i)->isSelected())
+                backup.run(backupTask(archiveSettings(*this), Games[i].Title, Games[i].FileArgs), ++number, count);
+        result = backup.result();
+    }
     FileListBox2.setDirectory(BackupFolder);
     LoadArchiveList();
     LoadGameList();
-    notify("バックアップ終了しました", commands);
+    notify("バックアップ終了しました", result);
 }
 
 void TForm1::restore1Click(QObject*)
 {
     if (!confirmed(std::string("一括リストアします。よろしいですか？") + RestoreWarning))
         return;
-    ArchiveCommands commands(BackupFolder, ArchiveCommand, DialogSwitch, restoreSafety(*this));
-    for (int i = 0; i < ListBox2->count(); ++i)
-        commands.restore(archiveOnLine(*ListBox2, i));
-    notify("リストア終了しました", commands);
+    OperationResult result;
+    {
+        ProgressDisplay progress(this);
+        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this));
+        for (int i = 0; i < ListBox2->count(); ++i)
+            restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, i)), i + 1, ListBox2->count());
+        result = restore.result();
+    }
+    notify("リストア終了しました", result);
 }
 
 void TForm1::restore2Click(QObject*)
 {
     if (!confirmed(std::string("個別リストアします。よろしいですか？") + RestoreWarning))
         return;
-    ArchiveCommands commands(BackupFolder, ArchiveCommand, DialogSwitch, restoreSafety(*this));
-    for (int i = 0; i < ListBox2->count(); ++i)
-        if (ListBox2->item(i)->isSelected())
-            commands.restore(archiveOnLine(*ListBox2, i));
-    notify("リストア終了しました", commands);
+    OperationResult result;
+    {
+        ProgressDisplay progress(this);
+        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this));
+        const int count = selectedCount(*ListBox2);
+        int number = 0;
+        for (int i = 0; i < ListBox2->count(); ++i)
+            if (ListBox2->item(i)->isSelected())
+                restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, i)), ++number, count);
+        result = restore.result();
+    }
+    notify("リストア終了しました", result);
 }
 
 }  // namespace vesk

@@ -5,6 +5,7 @@
 #include "archive/Archiver.h"
 #include "platform/Application.h"
 #include "platform/HelpViewer.h"
+#include "platform/ListText.h"
 
 #include <QAction>
 #include <QCursor>
@@ -40,7 +41,7 @@ void popUpOver(const QListWidget& list, Qt::MouseButton button, QMenu& popup)
 {
     if (button != Qt::RightButton)
         return;
-    if (list.currentRow() == -1)
+    if (itemIndex(list) == -1)
         return;
     openPopup(popup, QCursor::pos());
 }

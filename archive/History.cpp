@@ -126,6 +126,10 @@ Generation::Generation(std::string archivePath, std::string historyFolder, int k
             return;
         throw HistoryError(std::string(GenerationFailure) + "（" + systemText(errno) + "）");
     }
+    // Something else in the archive's place is no archive to keep; the
+    // archiver reports it.
+    if (!S_ISREG(archive.st_mode))
+        return;
     makeFolder(historyFolder_, GenerationFailure);
     const std::string path = unusedHistoryPath(historyFolder_, historyStamp(archive.st_mtim.tv_sec));
     const int linked = link ? link(archivePath_.c_str(), path.c_str()) : ::link(archivePath_.c_str(), path.c_str());

@@ -8,25 +8,37 @@
 #include "unlha/Error.h"
 #include "unlha/command/CommandLine.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 namespace vesk {
 
 std::optional<std::string> prepareRestore(const RestoreSafety& safety, const std::string& backupFolder,
                                           const std::string& archiveName, const std::string& archivePath,
                                           std::time_t now)
 {
+    // The same file the restore command will open.
+    const std::string archiveFile = unlha::archiveToRead(archivePath);
     std::vector<unlha::Member> members;
+    // What cannot be listed is not restored, in the words the archiver's own
+    // failures are reported in.
     try {
-        // The same file the restore command will open.
-        members = archiveMembers(unlha::archiveToRead(archivePath));
+        members = archiveMembers(archiveFile);
+    } catch (const unlha::FormatError&) {
+        return std::string("アーカイブが壊れています");
     } catch (const unlha::Error& e) {
-        return std::string("書庫を読めません（") + e.what() + "）";
+        struct stat info {};
+        if (stat(archiveFile.c_str(), &info) != 0 && errno == ENOENT)
+            return std::string("アーカイブが見つかりません");
+        return std::string("アーカイブを読み込めません（") + e.what() + "）";
     }
     const std::string title = titleOfArchive(backupFolder, archiveName);
     if (auto refusal = restoreScopeRefusal(title, definitionsTitled(safety.definitionFolder, title), members))
         return refusal;
     try {
         keepBeforeRestore(historyFolderOfArchive(backupFolder, archiveName), members, now, safety.historyKeep,
-                          unlha::archiveToRead(archivePath));
+                          archiveFile);
     } catch (const HistoryError& e) {
         return e.what();
     }

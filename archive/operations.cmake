@@ -1,6 +1,7 @@
 target_sources(archive PRIVATE
   ArchiveList.h ArchiveList.cpp
-  ArchiveCommands.h ArchiveCommands.cpp
-  CompletionNotice.h CompletionNotice.cpp
-  ProgressWindow.h ProgressWindow.cpp
+  ArchiveTask.h ArchiveTask.cpp
+  ArchiveOperation.h ArchiveOperation.cpp
+  FailureReason.h FailureReason.cpp
+  TaskChecks.h TaskChecks.cpp
 )

@@ -60,7 +60,9 @@ bool takeField(const LineFile& lines, std::size_t& next, std::string& field, std
 
 bool readGameDefinition(const std::string& fileName, GameEntry& entry, CheckFileRule check)
 {
-    const LineFile lines = LineFile::load(fileName);
+    // Definitions written on Windows are often in code page 932; their
+    // titles, folders and file names are taken in the program's UTF-8.
+    const LineFile lines = LineFile::load(fileName).toUtf8();
     std::size_t next = 0;
     if (lines.line(next++) != Header)
         return false;

@@ -1,5 +1,12 @@
 #include "platform/Application.h"
 
+#include "platform/WindowFont.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 namespace vesk {
 
 int Application::MessageBox(const std::string& text, const std::string& caption, int flags)
@@ -16,6 +23,19 @@ MessageBoxHandler Application::setMessageBoxHandler(MessageBoxHandler handler)
 {
     std::swap(handler_, handler);
     return handler;
+}
+
+void setUpJapaneseToolkit()
+{
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    QLocale::setDefault(japanese);
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+    QApplication::setFont(windowFont());
 }
 
 Application& application()

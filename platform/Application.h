@@ -40,4 +40,11 @@ private:
 
 Application& application();
 
+// Makes the toolkit Japanese, whatever the user's locale: Qt's own texts (the
+// folder picker, standard buttons, context menus) come from Qt's Japanese
+// translations, and every window, the message boxes and dialogs included,
+// takes the main window's font. Call once the QApplication exists. Without
+// the translations installed, Qt's texts stay English.
+void setUpJapaneseToolkit();
+
 }  // namespace vesk

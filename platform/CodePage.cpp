@@ -58,15 +58,11 @@ std::string asciiLower(std::string_view text)
     return lowered;
 }
 
-namespace {
-
-// Decodes code page 932 through iconv; an undecodable byte becomes U+FFFD so
-// that a damaged title still shows.
-QString fromCp932(std::string_view bytes)
+std::string cp932ToUtf8(std::string_view bytes)
 {
     iconv_t cd = iconv_open("UTF-8", "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1))
-        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        return std::string(bytes);
     std::string out;
     std::vector<char> buffer(bytes.size() * 3 + 4);
     char* in = const_cast<char*>(bytes.data());
@@ -83,7 +79,7 @@ QString fromCp932(std::string_view bytes)
         }
     }
     iconv_close(cd);
-    return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
+    return out;
 }
 
 bool isValidUtf8(std::string_view bytes)
@@ -114,13 +110,12 @@ bool isValidUtf8(std::string_view bytes)
     return true;
 }
 
-}  // namespace
-
 QString toDisplay(std::string_view bytes)
 {
     if (isValidUtf8(bytes))
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return fromCp932(bytes);
+    const std::string text = cp932ToUtf8(bytes);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace vesk

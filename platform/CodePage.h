@@ -31,6 +31,14 @@ std::size_t lastDelimiter(std::string_view text, std::string_view delimiters, Co
 // A to Z become a to z; every other byte stays as it is.
 std::string asciiLower(std::string_view text);
 
+// True when the bytes are well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing above U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
+// Code page 932 bytes converted to UTF-8; a byte that does not decode
+// becomes U+FFFD.
+std::string cp932ToUtf8(std::string_view bytes);
+
 // Text for the screen: valid UTF-8 as UTF-8, anything else as code page 932.
 QString toDisplay(std::string_view bytes);
 

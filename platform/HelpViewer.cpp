@@ -1,5 +1,7 @@
 #include "platform/HelpViewer.h"
 
+#include "platform/WindowFont.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QScrollBar>
@@ -20,6 +22,7 @@ QTextBrowser* newViewer(QWidget* owner)
     auto* window = new QWidget(owner, Qt::Window);
     window->setObjectName(QString::fromUtf8(HelpViewerName));
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setFont(windowFont());
     window->resize(640, 560);
     auto* column = new QVBoxLayout(window);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "platform/LineFile.h"
 
+#include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/FileBytes.h"
 
@@ -9,10 +10,15 @@ namespace vesk {
 
 LineFile LineFile::load(const std::string& fileName)
 {
-    const auto text = readFileBytes(fileName);
-    if (!text)
+    std::string text;
+    switch (readTextFile(fileName, text)) {
+    case TextFileRead::Read:
+        return fromText(text);
+    case TextFileRead::TooLarge:
+        throw Error("ﾌｧｲﾙ " + fileName + " は大きすぎて開けません");
+    default:
         throw Error("ﾌｧｲﾙ " + fileName + " は開けません");
-    return fromText(*text);
+    }
 }
 
 LineFile LineFile::fromText(const std::string& text)
@@ -30,6 +36,18 @@ LineFile LineFile::fromText(const std::string& text)
         start = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
     }
     return file;
+}
+
+// Line breaks and the zero byte are never part of a double-byte character in
+// either code page, so splitting before converting gives the same lines.
+LineFile LineFile::toUtf8() const
+{
+    if (std::all_of(lines_.begin(), lines_.end(), [](const std::string& line) { return isValidUtf8(line); }))
+        return *this;
+    LineFile converted;
+    for (const std::string& line : lines_)
+        converted.lines_.push_back(cp932ToUtf8(line));
+    return converted;
 }
 
 const std::string& LineFile::line(std::size_t index) const

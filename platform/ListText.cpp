@@ -21,4 +21,11 @@ std::string lineText(const QListWidget& list, int row)
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+int itemIndex(const QListWidget& list)
+{
+    if (list.count() == 0)
+        return -1;
+    return list.currentRow() == -1 ? 0 : list.currentRow();
+}
+
 }  // namespace vesk

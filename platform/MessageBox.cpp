@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include "platform/CodePage.h"
+#include "platform/WindowFont.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -54,6 +55,7 @@ std::unique_ptr<QMessageBox> createQtMessageBox(const std::string& text, const s
 {
     const bool question = (flags & 0x0F) == MbYesNo;
     auto box = std::make_unique<Box>(question);
+    box->setFont(windowFont());
     box->setIcon(iconOf(flags));
     box->setWindowTitle(toDisplay(caption));
     box->setText(toDisplay(text));

@@ -181,10 +181,10 @@ void replaceAtomically(const std::string& path, const std::string& contents)
 std::string readProfileString(const std::string& section, const std::string& key,
                               const std::string& defaultValue, const std::string& path)
 {
-    const auto text = readFileBytes(path);
-    if (!text)
+    std::string text;
+    if (readTextFile(path, text) != TextFileRead::Read)
         return defaultValue;
-    const std::vector<Line> lines = splitLines(*text);
+    const std::vector<Line> lines = splitLines(text);
     const auto range = findSection(lines, section);
     if (!range)
         return defaultValue;
@@ -198,13 +198,27 @@ std::string readProfileString(const std::string& section, const std::string& key
 void writeProfileString(const std::string& section, const std::string& key,
                         const std::string& value, const std::string& path)
 {
-    std::vector<Line> lines = splitLines(readFileBytes(path).value_or(""));
+    // A file that is there but cannot be read whole is never replaced: its
+    // other lines would be lost.
+    std::string text;
+    switch (readTextFile(path, text)) {
+    case TextFileRead::Read:
+    case TextFileRead::Missing:
+        break;
+    case TextFileRead::TooLarge:
+        throw Error(path + " は大きすぎて書き込めません");
+    default:
+        throw Error(cannotWrite(path));
+    }
+    std::vector<Line> lines = splitLines(text);
     const std::string lineBreak = lines.empty() || lines.front().lineBreak.empty() ? "\n" : lines.front().lineBreak;
     const std::string entry = key + "=" + value;
 
     if (const auto range = findSection(lines, section)) {
         if (const auto index = findKey(lines, *range, key)) {
-            lines[*index].text = entry;
+            // The key keeps its spelling: only what follows its "=" changes.
+            std::string& line = lines[*index].text;
+            line = line.substr(0, line.find('=') + 1) + value;
         } else {
             // After the section's last line that is not empty.
             std::size_t at = range->end;

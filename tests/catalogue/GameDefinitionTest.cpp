@@ -1,11 +1,13 @@
 #include "catalogue/GameDefinition.h"
 #include "platform/Error.h"
+#include "platform/FileBytes.h"
 
 #include "DefinitionFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -129,8 +131,8 @@ const std::vector<Case> Cases = {
     {"a second header after the marker is ignored",
      "GSP-DATA\nFirst\nsave\nsystem.dat\n#EOF\nGSP-DATA\nSecond\nsave\nsystem.dat\nx.sav\n#EOF\n",
      GameEntry{"First", "save/", "system.dat", ""}},
-    {"Shift-JIS title kept as bytes", "GSP-DATA\n\x83\x54\x83\x93\x83\x76\x83\x8B\nsave\nsystem.dat\n#EOF\n",
-     GameEntry{"\x83\x54\x83\x93\x83\x76\x83\x8B", "save/", "system.dat", ""}},
+    {"Shift-JIS title in UTF-8", "GSP-DATA\n\x83\x54\x83\x93\x83\x76\x83\x8B\nsave\nsystem.dat\n#EOF\n",
+     GameEntry{"サンプル", "save/", "system.dat", ""}},
     {"a zero byte after the marker", bytes("GSP-DATA\nT\nsave\nsystem.dat\n#EOF\0garbage\n"),
      GameEntry{"T", "save/", "system.dat", ""}},
 
@@ -184,6 +186,28 @@ TEST(GameDefinition, DefinitionThatCannotBeOpenedFailsWithItsBareName)
     EXPECT_EQ(readOutcome("x.txt"), Outcome(Fails{"ﾌｧｲﾙ x.txt は開けません"}));
 }
 
+// Written on Windows in code page 932: the title, the folder and the file
+// names arrive in UTF-8 and name the real files.
+TEST(GameDefinition, CodePage932DefinitionNamesTheUtf8Paths)
+{
+    Definitions folder;
+    folder.write("セーブ/表.dat", "x");
+    const std::string definition =
+        "GSP-DATA\r\n"
+        "\x90\xAF\x82\xCC\x8D\x71\x98\x48\r\n"  // 星の航路
+        ";\x83\x5A\x81\x5B\x83\x75\r\n"          // ";セーブ", skipped
+        "\x83\x5A\x81\x5B\x83\x75\r\n"           // セーブ
+        "\x95\x5C.dat\r\n"                         // 表.dat
+        "\x8B\x4C\x98\x5E.sav\r\n"                // 記録.sav
+        "#EOF\r\n";
+    EXPECT_EQ(folder.read(definition),
+              Outcome(GameEntry{"星の航路", "セーブ/", "表.dat", "\"セーブ/記録.sav\" "}));
+
+    // Without the check file at its UTF-8 path the game is not there.
+    std::filesystem::remove(folder / "セーブ/表.dat");
+    EXPECT_EQ(folder.read(definition), Outcome(Rejected{}));
+}
+
 TEST(GameDefinition, CheckFileIsClosedAgain)
 {
     Definitions folder;
@@ -206,21 +230,30 @@ TEST(GameDefinition, NamedPipeAsCheckFileDoesNotBlock)
     EXPECT_EQ(folder.read("GSP-DATA\nT\nsave\npipe\n#EOF\n"), Outcome(GameEntry{"T", "save/", "pipe", ""}));
 }
 
-TEST(GameDefinition, TenMegabyteFiles)
+// Definitions are small text files: one of up to 1 MiB is read whole, a
+// larger one is refused like a file that cannot be opened, without reading it
+// into memory.
+TEST(GameDefinition, DefinitionsOfUpToOneMebibyte)
 {
     Definitions folder;
-    std::string files;
-    std::string expectedArgs;
-    for (int i = 0; files.size() < 10'000'000; ++i) {
-        const std::string name = "slot" + std::to_string(i) + ".sav";
-        files += name + "\r\n";
-        expectedArgs += "\"save/" + name + "\" ";
-    }
     const std::string start = "GSP-DATA\r\nT\r\nsave\r\nsystem.dat\r\n";
+    const std::string end = "a.sav\r\n#EOF\r\n";
+    const std::string padding(vesk::MaxTextFileSize - start.size() - end.size() - 2, ';');
+    const std::string largest = start + padding + "\r\n" + end;
+    ASSERT_EQ(largest.size(), vesk::MaxTextFileSize);
+    EXPECT_EQ(folder.read(largest), Outcome(GameEntry{"T", "save/", "system.dat", "\"save/a.sav\" "}));
+    EXPECT_EQ(folder.read(largest + "\n"), Outcome(Fails{"ﾌｧｲﾙ game.txt は大きすぎて開けません"}));
+    EXPECT_EQ(folder.read(std::string(100'000'000, 'G')), Outcome(Fails{"ﾌｧｲﾙ game.txt は大きすぎて開けません"}));
+}
 
-    EXPECT_EQ(folder.read(start + files + "#EOF\r\n"), Outcome(GameEntry{"T", "save/", "system.dat", expectedArgs}));
-    EXPECT_EQ(folder.read(start + files), Outcome(Fails{ListIndexError}));
-    EXPECT_EQ(folder.read(std::string(10'000'000, 'G')), Outcome(Rejected{}));
+// A definition that is not a regular file is never waited on.
+TEST(GameDefinition, NamedPipeAsDefinitionCannotBeOpened)
+{
+    Definitions folder;
+    ASSERT_EQ(mkfifo((folder.path() + "pipe.txt").c_str(), 0600), 0);
+    alarm(20);  // a read that waits for a writer ends the test here
+    EXPECT_EQ(readOutcome("pipe.txt"), Outcome(Fails{"ﾌｧｲﾙ pipe.txt は開けません"}));
+    alarm(0);
 }
 
 // Random bytes, with and without a header in front: whatever the reader

@@ -71,3 +71,30 @@ TEST(LineFile, ErrorsCarryTheToolkitTexts)
         EXPECT_STREQ(error.what(), "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています");
     }
 }
+
+TEST(LineFile, ConvertsCodePage932ToUtf8UnlessAlreadyUtf8)
+{
+    struct Case {
+        std::string text;
+        Lines lines;
+    };
+    const Case cases[] = {
+        // Valid UTF-8 is kept byte for byte, whatever it holds.
+        {"GSP-DATA\n星の航路\n", {"GSP-DATA", "星の航路"}},
+        {"\xEF\xBB\xBFGSP-DATA\n", {"\xEF\xBB\xBFGSP-DATA"}},
+        // Code page 932, a 0x5C second byte included, line breaks as they were.
+        {"GSP-DATA\r\n\x90\xAF\x82\xCC\x8D\x71\x98\x48\r\n\x95\x5C.sav\r\n", {"GSP-DATA", "星の航路", "表.sav"}},
+        {"\x83\x5A\x81\x5B\x83\x75\r\r\nx", {"セーブ", "", "x"}},
+        // One line that is not UTF-8 makes the whole text code page 932.
+        {"\xC3\xA9\n\x83\x5A\n", {"ﾃｩ", "セ"}},
+        // A byte that is not code page 932 either still shows.
+        {"a\xA0z\n", {"a\xEF\xBF\xBDz"}},
+    };
+    for (const Case& c : cases) {
+        const LineFile file = LineFile::fromText(c.text).toUtf8();
+        Lines lines;
+        for (std::size_t i = 0; i < file.count(); ++i)
+            lines.push_back(file.line(i));
+        EXPECT_EQ(lines, c.lines) << testing::PrintToString(c.text);
+    }
+}

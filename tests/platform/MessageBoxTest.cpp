@@ -1,6 +1,12 @@
+#include "platform/Application.h"
+#include "platform/HelpViewer.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowFont.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -86,4 +92,43 @@ TEST_F(QtMessageBox, NoticeClosesWithEscape)
     press(*box, Qt::Key_Escape);
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(resultOf(*box), IdOk);
+}
+
+// Qt draws some texts of its own: standard buttons, the folder picker. They
+// are Japanese whatever the locale, and every window takes the window font.
+TEST_F(QtMessageBox, ToolkitTextsAreJapaneseInTheWindowFont)
+{
+    qputenv("LANG", "C");
+    setUpJapaneseToolkit();
+
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("キャンセル"));
+
+    QFileDialog picker(nullptr, QString(), "/");
+    picker.setOption(QFileDialog::DontUseNativeDialog);
+    picker.setFileMode(QFileDialog::Directory);
+    picker.setOption(QFileDialog::ShowDirsOnly);
+    QStringList labels;
+    for (const QLabel* label : picker.findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains(QString::fromUtf8("ディレクトリ:"))) << labels.join("|").toStdString();
+    EXPECT_FALSE(labels.contains("Look in:")) << labels.join("|").toStdString();
+    EXPECT_EQ(picker.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text(),
+              QString::fromUtf8("キャンセル"));
+
+    const QFont font = windowFont();
+    EXPECT_EQ(QApplication::font().family(), font.family());
+    EXPECT_EQ(QApplication::font().pixelSize(), 12);
+    const auto box = createQtMessageBox("本文", "Vesk ver1.00", 0);
+    EXPECT_EQ(box->font().family(), font.family());
+    EXPECT_EQ(box->font().pixelSize(), 12);
+    showHelpContents("/no/such/vesk.hlp", nullptr);
+    QWidget* help = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QString::fromUtf8(HelpViewerName))
+            help = window;
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->font().family(), font.family());
+    EXPECT_EQ(help->font().pixelSize(), 12);
+    delete help;
 }

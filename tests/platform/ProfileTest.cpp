@@ -73,18 +73,22 @@ TEST(Profile, WriteKeepsEveryOtherLine)
     folder.write("vesk.ini",
                  "; my notes\r\n"
                  "[Option]\r\n"
-                 "ua=u\r\n"
+                 "UA=x\r\n"
+                 " backup = old\r\n"
                  "Extra=kept\r\n"
                  "\r\n"
                  "[Other]\r\n"
                  "Backup=other");
-    writeProfileString("OPTION", "UA", "a", ini);
+    // A key that is there keeps its spelling and everything up to its "=".
+    writeProfileString("OPTION", "ua", "a", ini);
+    writeProfileString("OPTION", "Backup", "/new/", ini);
     writeProfileString("OPTION", "Dialog", "-n", ini);
     writeProfileString("Third", "k", "v", ini);
     EXPECT_EQ(folder.read("vesk.ini"),
               "; my notes\r\n"
               "[Option]\r\n"
               "UA=a\r\n"
+              " backup =/new/\r\n"
               "Extra=kept\r\n"
               "Dialog=-n\r\n"
               "\r\n"

@@ -1,14 +1,17 @@
 #include "settings/Settings.h"
 
 #include "platform/Error.h"
+#include "platform/FileBytes.h"
 
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 using vesk::Settings;
 
@@ -97,4 +100,49 @@ TEST(Settings, ReadsTheHandWrittenHistoryKeyAndNeverWritesIt)
     folder.write("vesk.ini", "[OPTION]\nHistory=2\n");
     vesk::saveSettings(vesk::loadSettings(folder.path()), folder.path());
     EXPECT_EQ(folder.read("vesk.ini"), "[OPTION]\nHistory=2\nBackup=" + folder / "backup/" + "\nua=a\nDialog=\n");
+}
+
+// A settings file that is not a plain small file gives the defaults at start
+// and refuses the save, without waiting on a named pipe and without reading a
+// huge file into memory; what is there stays.
+TEST(Settings, FileThatIsNoSmallPlainFileGivesDefaultsAndRefusesTheSave)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const TempFolder&)> make;
+        std::string error;  // "<path>" stands for the settings file's full path
+    };
+    const std::string big = "[OPTION]\nua=u\n;" + std::string(vesk::MaxTextFileSize, 'x') + "\n";
+    const Case cases[] = {
+        {"named pipe", [](const TempFolder& f) { ASSERT_EQ(mkfifo((f / "vesk.ini").c_str(), 0600), 0); },
+         "<path> に書き込めません"},
+        {"folder", [](const TempFolder& f) { std::filesystem::create_directory(f / "vesk.ini"); },
+         "<path> に書き込めません"},
+        {"larger than 1 MiB", [&](const TempFolder& f) { f.write("vesk.ini", big); },
+         "<path> は大きすぎて書き込めません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        c.make(folder);
+        const std::string path = folder / "vesk.ini";
+        alarm(20);  // waiting on the pipe ends the test here
+        const Settings loaded = vesk::loadSettings(folder.path());
+        EXPECT_EQ(loaded.backupFolder, folder / "backup/");
+        EXPECT_EQ(loaded.archiveCommand, "a");
+        EXPECT_EQ(loaded.dialogSwitch, "");
+        try {
+            vesk::saveSettings(loaded, folder.path());
+            ADD_FAILURE() << "no error";
+        } catch (const vesk::Error& error) {
+            std::string expected = c.error;
+            expected.replace(0, 6, path);
+            EXPECT_EQ(std::string(error.what()), expected);
+        }
+        alarm(0);
+        struct stat info {};
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        if (S_ISREG(info.st_mode))
+            EXPECT_TRUE(folder.read("vesk.ini") == big);
+    }
 }

@@ -10,50 +10,65 @@ namespace {
 
 constexpr std::size_t kMaxRecords = 4096;
 
+// Bodies, by offset from the byte after the type:
+//   HeaderCrc     0 CRC-16 (2), then info bytes
+//   FileName      0 name (all of the body)
+//   Folder        0 path (all of the body)
+//   DosAttribute  0 attribute (2; the high byte unused)
+//   WindowsTimes  0 creation (8), 8 last write (8), 16 last access (8)
+//   LargeSizes    0 packed size (8), 8 original size (8)
+//   CodePage      0 code page (4)
+//   UnixMode      0 mode (2)
+//   UnixGidUid    0 group id (2), 2 user id (2)
+//   UnixTime      0 modification time (4)
+constexpr std::size_t kLastWriteAt = 8;
+constexpr std::size_t kOriginalSize64At = 8;
+constexpr std::size_t kUidAt = 2;
+
 void readRecord(const HeaderBytes& h, std::size_t at, std::size_t bodySize, ExtendedFields& f) {
-    std::uint8_t type = h.u8(at);
+    const auto type = static_cast<ExtType>(h.u8(at));
     std::size_t body = at + 1;
     auto needBody = [&](std::size_t n) {
         if (bodySize < n) throw FormatError("extended header too short");
     };
     switch (type) {
-    case 0x00:
+    case ExtType::HeaderCrc:
         needBody(2);
         f.headerCrcAt = body;
         break;
-    case 0x01: f.name = h.text(body, bodySize); break;
-    case 0x02: f.folder = h.text(body, bodySize); break;
-    case 0x40:
+    case ExtType::FileName: f.name = h.text(body, bodySize); break;
+    case ExtType::Folder: f.folder = h.text(body, bodySize); break;
+    case ExtType::DosAttribute:
         needBody(2);
         f.dosAttribute = h.u8(body);
         break;
-    case 0x41:
+    case ExtType::WindowsTimes:
         needBody(24);
-        f.windowsWriteTime = fromFileTime(h.u64(body + 8));
+        f.windowsWriteTime = fromFileTime(h.u64(body + kLastWriteAt));
         break;
-    case 0x42:
+    case ExtType::LargeSizes:
         needBody(16);
         f.packedSize64 = h.u64(body);
-        f.originalSize64 = h.u64(body + 8);
+        f.originalSize64 = h.u64(body + kOriginalSize64At);
         break;
-    case 0x46:
+    case ExtType::CodePage:
         needBody(4);
         f.codePage = h.u32(body);
         break;
-    case 0x50:
+    case ExtType::UnixMode:
         needBody(2);
         f.unixMode = h.u16(body);
         break;
-    case 0x51:
+    case ExtType::UnixGidUid:
         needBody(4);
         f.unixGid = h.u16(body);
-        f.unixUid = h.u16(body + 2);
+        f.unixUid = h.u16(body + kUidAt);
         break;
-    case 0x54:
+    case ExtType::UnixTime:
         needBody(4);
         f.unixTime = h.u32(body);
         break;
-    default: break;
+    default: break;  // comments and unknown types
     }
 }
 
@@ -95,18 +110,18 @@ void verifyHeaderCrc(const std::vector<std::uint8_t>& header, const ExtendedFiel
     if (crc != stored) throw FormatError("header CRC mismatch");
 }
 
-void ExtendedHeaderChain::add(std::uint8_t type, const std::string& body) {
-    if (body.size() + 3 > 0xFFFF) throw Error("extended header too long");
+void ExtendedHeaderChain::add(ExtType type, const std::string& body) {
+    if (body.size() + kRecordOverhead > 0xFFFF) throw Error("extended header too long");
     records_.emplace_back(type, body);
 }
 
 std::uint16_t ExtendedHeaderChain::firstSize() const {
-    return records_.empty() ? 0 : static_cast<std::uint16_t>(records_.front().second.size() + 3);
+    return records_.empty() ? 0 : static_cast<std::uint16_t>(records_.front().second.size() + kRecordOverhead);
 }
 
 std::size_t ExtendedHeaderChain::size() const {
     std::size_t total = 0;
-    for (const auto& r : records_) total += r.second.size() + 3;
+    for (const auto& r : records_) total += r.second.size() + kRecordOverhead;
     return total;
 }
 
@@ -114,10 +129,10 @@ std::optional<std::size_t> ExtendedHeaderChain::appendTo(HeaderBuilder& out) con
     std::optional<std::size_t> crcAt;
     for (std::size_t i = 0; i < records_.size(); ++i) {
         const auto& [type, body] = records_[i];
-        out.u8(type);
-        if (type == 0x00) crcAt = out.size();
+        out.u8(static_cast<std::uint8_t>(type));
+        if (type == ExtType::HeaderCrc) crcAt = out.size();
         out.text(body);
-        out.u16(i + 1 < records_.size() ? static_cast<std::uint16_t>(records_[i + 1].second.size() + 3) : 0);
+        out.u16(i + 1 < records_.size() ? static_cast<std::uint16_t>(records_[i + 1].second.size() + kRecordOverhead) : 0);
     }
     return crcAt;
 }

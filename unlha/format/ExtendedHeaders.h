@@ -9,6 +9,26 @@
 
 namespace unlha {
 
+// Extended header types this archiver reads or writes; every reader skips
+// the types it does not know. The layout of each body is in readRecord().
+enum class ExtType : std::uint8_t {
+    HeaderCrc = 0x00,     // CRC-16 of the whole header, then optional info bytes
+    FileName = 0x01,
+    Folder = 0x02,        // components each ended by 0xFF; a leading 0xFF: from the root
+    Comment = 0x3F,       // read by nobody
+    DosAttribute = 0x40,
+    WindowsTimes = 0x41,  // creation, last write, last access, as FILETIME
+    LargeSizes = 0x42,    // 64-bit packed and original sizes
+    CodePage = 0x46,      // of the names, e.g. 932 or 65001
+    UnixMode = 0x50,
+    UnixGidUid = 0x51,    // group first, unlike the level-0 Unix area
+    UnixTime = 0x54,      // modification time, Unix seconds UTC
+};
+
+// A record at levels 1 and 2: its type byte, its body, and the 2-byte size
+// of the next record; its own size counts all three.
+constexpr std::size_t kRecordOverhead = 1 + 2;
+
 // What the extended headers of one member say. Unknown types are skipped.
 struct ExtendedFields {
     std::optional<std::size_t> headerCrcAt;  // offset of the 0x00 record's CRC in the header
@@ -39,7 +59,7 @@ void verifyHeaderCrc(const std::vector<std::uint8_t>& header, const ExtendedFiel
 // Builds a chain of level-1/2 records (2-byte sizes).
 class ExtendedHeaderChain {
 public:
-    void add(std::uint8_t type, const std::string& body);
+    void add(ExtType type, const std::string& body);
     // The size of the first record, stored in the base header (0 if none).
     std::uint16_t firstSize() const;
     // Appends the records; returns the offset in `out` of the 0x00 record's
@@ -48,7 +68,7 @@ public:
     std::size_t size() const;
 
 private:
-    std::vector<std::pair<std::uint8_t, std::string>> records_;
+    std::vector<std::pair<ExtType, std::string>> records_;
 };
 
 // Little-endian bytes for record bodies.

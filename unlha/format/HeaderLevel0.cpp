@@ -5,13 +5,6 @@
 
 namespace unlha::headers {
 
-namespace {
-constexpr std::size_t kUnixAreaSize = 12;
-constexpr std::size_t kMaxPath = 221;  // the most libarchive accepts
-constexpr std::uint8_t kAttrArchive = 0x20;
-constexpr std::uint8_t kAttrFolder = 0x10;
-}  // namespace
-
 // Level 0
 //
 //  offset  size  field
@@ -29,19 +22,37 @@ constexpr std::uint8_t kAttrFolder = 0x10;
 //  24+N    H-22-N  extension area; 12 bytes 'U' 0x00 mtime(4) mode(2) uid(2) gid(2)
 //                  carry Unix information, anything else is ignored
 //  H+2           data
+namespace {
+// The path is at kNameAt and the data CRC at dataCrcAt(N) (HeaderLevels.h).
+constexpr std::size_t extensionAt(std::size_t pathLength) { return dataCrcAt(pathLength) + 2; }
+// H without the path and the extension area.
+constexpr std::size_t kFixedHeaderSize = extensionAt(0) - kUncountedBytes;
+static_assert(kFixedHeaderSize == 22);
+
+// The Unix extension area, by offset from its start.
+constexpr std::size_t kUnixAreaSize = 12;
+constexpr std::uint8_t kUnixAreaMark = 'U';
+constexpr std::size_t kUnixAreaTimeAt = 2;  // after the mark and a minor version 0
+constexpr std::size_t kUnixAreaModeAt = 6;  // then uid (2) and gid (2)
+
+constexpr std::size_t kMaxPath = 221;  // the most libarchive accepts
+constexpr std::uint8_t kAttrArchive = 0x20;
+constexpr std::uint8_t kAttrFolder = 0x10;
+}  // namespace
+
 void readLevel0(HeaderBytes& h, Member& m) {
-    const DosBaseFields b = readLevel0Or1(h, m, 22, "level-0 header too short for its path");
+    const DosBaseFields b = readLevel0Or1(h, m, kFixedHeaderSize, "level-0 header too short for its path");
     const std::size_t headerSize = b.headerSize;
     const std::size_t n = b.nameLength;
     m.packedSize = b.size1;
     m.os = 0;
-    std::size_t area = 24 + n;
+    std::size_t area = extensionAt(n);
     ExtendedFields f;
-    if (headerSize + 2 - area == kUnixAreaSize && h.u8(area) == 'U') {
-        f.unixTime = h.u32(area + 2);
-        f.unixMode = h.u16(area + 6);
+    if (headerSize + kUncountedBytes - area == kUnixAreaSize && h.u8(area) == kUnixAreaMark) {
+        f.unixTime = h.u32(area + kUnixAreaTimeAt);
+        f.unixMode = h.u16(area + kUnixAreaModeAt);
     }
-    applyExtended(m, f, pathFromLevel0(h.text(22, n)));
+    applyExtended(m, f, pathFromLevel0(h.text(kNameAt, n)));
 }
 
 // Writes the layout above: attribute 0x20 (0x10 for a folder), the path with
@@ -53,21 +64,21 @@ std::vector<std::uint8_t> writeLevel0(const Member& m) {
     if (path.size() > kMaxPath) throw Error("path too long for a level-0 header: " + m.path);
     if (m.originalSize > 0xFFFFFFFFu || m.packedSize > 0xFFFFFFFFu) throw Error("member too large for a level-0 header: " + m.path);
     HeaderBuilder out;
-    out.u8(static_cast<std::uint8_t>(22 + path.size() + kUnixAreaSize));
-    out.u8(0);
+    out.u8(static_cast<std::uint8_t>(kFixedHeaderSize + path.size() + kUnixAreaSize));
+    out.u8(0);  // the checksum, once the rest is known
     writeCommon(out, m, static_cast<std::uint32_t>(m.packedSize), toDosTime(m.mtime));
     out.u8(m.isDirectory() ? kAttrFolder : kAttrArchive);
     out.u8(0);
     out.u8(static_cast<std::uint8_t>(path.size()));
     out.text(path);
     out.u16(m.crc);
-    out.u8('U');
+    out.u8(kUnixAreaMark);
     out.u8(0);
     out.u32(static_cast<std::uint32_t>(m.mtime));
     out.u16(modeFor(m));
     out.u16(0);
     out.u16(0);
-    out.bytes()[1] = headerChecksum(out.bytes(), out.bytes()[0]);
+    out.bytes()[kChecksumAt] = headerChecksum(out.bytes(), out.bytes()[kHeaderSizeAt]);
     return std::move(out.bytes());
 }
 

@@ -5,10 +5,6 @@
 
 namespace unlha::headers {
 
-namespace {
-constexpr std::size_t kMaxBaseName = 230;  // keeps H within one byte
-}  // namespace
-
 // Level 1
 //
 //  offset  size  field
@@ -29,18 +25,29 @@ constexpr std::size_t kMaxBaseName = 230;  // keeps H within one byte
 //  H       2     size of the first extended header (0: none)
 //  H+2     E     extended headers: type(1) body size of next(2)
 //  H+2+E         data (skip size - E bytes)
+namespace {
+// The name is at kNameAt and the data CRC at dataCrcAt(N) (HeaderLevels.h).
+constexpr std::size_t osAt(std::size_t nameLength) { return dataCrcAt(nameLength) + 2; }
+// H without the name and the old extra bytes: it ends where the first
+// extended header size is, after the OS id.
+constexpr std::size_t kFixedHeaderSize = osAt(0) + 1;
+static_assert(kFixedHeaderSize == 25);
+constexpr std::size_t kMaxBaseName = 230;  // keeps H within one byte
+}  // namespace
+
 void readLevel1(HeaderBytes& h, Member& m) {
-    const DosBaseFields b = readLevel0Or1(h, m, 25, "level-1 header too short for its name");
+    const DosBaseFields b = readLevel0Or1(h, m, kFixedHeaderSize, "level-1 header too short for its name");
     const std::size_t headerSize = b.headerSize;
     const std::size_t n = b.nameLength;
-    m.os = h.u8(24 + n);
+    m.os = h.u8(osAt(n));
     ExtendedFields f;
-    std::size_t end = readExtendedHeaders(h, headerSize + 2, h.u16(headerSize), 2, std::nullopt, f);
-    std::size_t extended = end - (headerSize + 2);
+    const std::size_t firstExtendedAt = headerSize + kUncountedBytes;
+    std::size_t end = readExtendedHeaders(h, firstExtendedAt, h.u16(headerSize), 2, std::nullopt, f);
+    std::size_t extended = end - firstExtendedAt;
     if (b.size1 < extended) throw FormatError("level-1 skip size smaller than its extended headers");
     m.packedSize = b.size1 - extended;
     verifyHeaderCrc(h.bytes(), f);
-    applyExtended(m, f, pathFromLevel0(h.text(22, n)));
+    applyExtended(m, f, pathFromLevel0(h.text(kNameAt, n)));
 }
 
 // Writes the layout above with OS 'U'. The name goes in the base header when
@@ -53,17 +60,17 @@ std::vector<std::uint8_t> writeLevel1(const Member& m) {
     std::string baseName = nameInBase ? split.name : std::string();
 
     ExtendedHeaderChain chain;
-    if (!nameInBase) chain.add(0x01, split.name);
-    if (!split.folder.empty()) chain.add(0x02, folderToField(split.folder));
-    if (!hasUsualMode(m)) chain.add(0x50, le16(modeFor(m)));
-    chain.add(0x54, le32(static_cast<std::uint32_t>(m.mtime)));
-    chain.add(0x00, le16(0));
+    if (!nameInBase) chain.add(ExtType::FileName, split.name);
+    if (!split.folder.empty()) chain.add(ExtType::Folder, folderToField(split.folder));
+    if (!hasUsualMode(m)) chain.add(ExtType::UnixMode, le16(modeFor(m)));
+    chain.add(ExtType::UnixTime, le32(static_cast<std::uint32_t>(m.mtime)));
+    chain.add(ExtType::HeaderCrc, le16(0));
 
     std::uint64_t skip = chain.size() + m.packedSize;
     if (skip > 0xFFFFFFFFu || m.originalSize > 0xFFFFFFFFu) throw Error("member too large for a level-1 header: " + m.path);
     HeaderBuilder out;
-    out.u8(static_cast<std::uint8_t>(25 + baseName.size()));
-    out.u8(0);
+    out.u8(static_cast<std::uint8_t>(kFixedHeaderSize + baseName.size()));
+    out.u8(0);  // the checksum, once the base header is known
     writeCommon(out, m, static_cast<std::uint32_t>(skip), toDosTime(m.mtime));
     out.u8(kReservedByte);
     out.u8(1);
@@ -72,7 +79,7 @@ std::vector<std::uint8_t> writeLevel1(const Member& m) {
     out.u16(m.crc);
     out.u8(kOsUnix);
     out.u16(chain.firstSize());
-    out.bytes()[1] = headerChecksum(out.bytes(), out.bytes()[0]);
+    out.bytes()[kChecksumAt] = headerChecksum(out.bytes(), out.bytes()[kHeaderSizeAt]);
     std::size_t crcAt = *chain.appendTo(out);
     storeHeaderCrc(out.bytes(), crcAt);
     return std::move(out.bytes());

@@ -6,12 +6,6 @@
 
 namespace unlha::headers {
 
-namespace {
-constexpr std::size_t kBaseSize = 26;
-constexpr std::size_t kMaxHeader = 0xFFFF;
-constexpr std::uint32_t kCodePageUtf8 = 65001;
-}  // namespace
-
 // Level 2
 //
 //  offset  size  field
@@ -28,11 +22,20 @@ constexpr std::uint32_t kCodePageUtf8 = 65001;
 //  26      ...   extended headers: type(1) body size of next(2), last next = 0
 //  T-1     0/1   optional padding byte
 //  T             data
+namespace {
+constexpr std::size_t kTotalSizeAt = 0;
+// kLevel2DataCrcAt and kLevel2OsAt are shared with level 3 (HeaderLevels.h).
+constexpr std::size_t kFirstExtendedSizeAt = 24;
+constexpr std::size_t kBaseSize = 26;
+constexpr std::size_t kMaxHeader = 0xFFFF;
+constexpr std::uint32_t kCodePageUtf8 = 65001;
+}  // namespace
+
 void readLevel2(HeaderBytes& h, Member& m) {
-    std::size_t total = h.u16(0);
+    std::size_t total = h.u16(kTotalSizeAt);
     if (total < kBaseSize) throw FormatError("level-2 header too short");
     h.need(total);
-    readLevel2Or3(h, m, kBaseSize, h.u16(24), 2, total);
+    readLevel2Or3(h, m, kBaseSize, h.u16(kFirstExtendedSizeAt), 2, total);
 }
 
 // Writes the layout above with OS 'U' and the extended headers 0x00 (header
@@ -50,12 +53,12 @@ std::vector<std::uint8_t> writeLevel2(const Member& m) {
 
     auto build = [&](bool longCrcRecord) {
         ExtendedHeaderChain chain;
-        chain.add(0x00, longCrcRecord ? std::string(3, '\0') : le16(0));
-        if (!ascii) chain.add(0x46, le32(kCodePageUtf8));
-        chain.add(0x01, split.name);
-        if (!split.folder.empty()) chain.add(0x02, folderToField(split.folder));
-        if (!hasUsualMode(m)) chain.add(0x50, le16(modeFor(m)));
-        if (large) chain.add(0x42, le64(m.packedSize) + le64(m.originalSize));
+        chain.add(ExtType::HeaderCrc, longCrcRecord ? std::string(3, '\0') : le16(0));
+        if (!ascii) chain.add(ExtType::CodePage, le32(kCodePageUtf8));
+        chain.add(ExtType::FileName, split.name);
+        if (!split.folder.empty()) chain.add(ExtType::Folder, folderToField(split.folder));
+        if (!hasUsualMode(m)) chain.add(ExtType::UnixMode, le16(modeFor(m)));
+        if (large) chain.add(ExtType::LargeSizes, le64(m.packedSize) + le64(m.originalSize));
         return chain;
     };
     ExtendedHeaderChain chain = build(false);

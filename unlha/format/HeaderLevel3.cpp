@@ -3,10 +3,6 @@
 
 namespace unlha::headers {
 
-namespace {
-constexpr std::size_t kBaseSize = 32;
-}  // namespace
-
 // Level 3 (read only; written by LHA for OS/2)
 //
 //  offset  size  field
@@ -23,14 +19,22 @@ constexpr std::size_t kBaseSize = 32;
 //  28      4     size of the first extended header
 //  32      ...   extended headers: type(1) body size of next(4)
 //  total         data
+namespace {
+constexpr std::size_t kSizeWidthAt = 0;
+constexpr std::uint16_t kSizeWidth = 4;
+constexpr std::size_t kTotalSizeAt = 24;
+constexpr std::size_t kFirstExtendedSizeAt = 28;
+constexpr std::size_t kBaseSize = 32;
+}  // namespace
+
 void readLevel3(HeaderBytes& h, Member& m) {
-    if (h.u16(0) != 4) throw FormatError("level-3 header with a size width other than 4");
+    if (h.u16(kSizeWidthAt) != kSizeWidth) throw FormatError("level-3 header with a size width other than 4");
     h.need(kBaseSize);
-    std::uint32_t total = h.u32(24);
+    std::uint32_t total = h.u32(kTotalSizeAt);
     if (total < kBaseSize) throw FormatError("level-3 header too short");
     if (total > HeaderBytes::kMaxHeader) throw FormatError("header is too large");
     h.need(total);
-    readLevel2Or3(h, m, kBaseSize, h.u32(28), 4, total);
+    readLevel2Or3(h, m, kBaseSize, h.u32(kFirstExtendedSizeAt), kSizeWidth, total);
 }
 
 }  // namespace unlha::headers

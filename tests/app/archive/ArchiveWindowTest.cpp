@@ -2,8 +2,11 @@
 #include "FakeArchiver.h"
 #include "MessageTexts.h"
 
+#include "app/ProgressWindow.h"
 #include "platform/Guard.h"
 
+#include <QLabel>
+#include <QProgressBar>
 #include <QtTest>
 
 #include <algorithm>
@@ -108,6 +111,8 @@ private slots:
     void failedCommandsAreNamedInTheNotice();
     void failedBatchBackupGoesToStandardError();
     void namesWithDoubleQuotesAreNeverRun();
+    void backupsThatWouldNotPackAreNeverRun();
+    void progressWindowTellsWhereTheWorkIs();
 };
 
 void ArchiveWindowTest::archiveListShowsNamesWithoutTheirExtension()
@@ -497,7 +502,9 @@ void ArchiveWindowTest::failedCommandsAreNamedInTheNotice()
 
     QCOMPARE(session.archiver.commandLines.size(), std::size_t(3));
     const ShownBox notice = session.commandBoxes().back();
-    QCOMPARE(notice.text, finished.toStdString() + "\n\n次の処理に失敗しました：\nBroken A\n壊れた B");
+    QCOMPARE(notice.text, finished.toStdString() +
+                              "\n\n次の処理に失敗しました：\nBroken A：アーカイブを書き込めません\n"
+                              "壊れた B：アーカイブを書き込めません");
     QCOMPARE(notice.caption, Title);
     QCOMPARE(notice.flags, 48);
 }
@@ -518,7 +525,7 @@ void ArchiveWindowTest::failedBatchBackupGoesToStandardError()
 
     QVERIFY(session.window->BatchFailed);
     QVERIFY(session.commandBoxes().empty());
-    QCOMPARE(captured.str(), Title + ": 次の処理に失敗しました：\n" + Title + ": Broken\n");
+    QCOMPARE(captured.str(), Title + ": 次の処理に失敗しました：\n" + Title + ": Broken：圧縮するファイルがありません\n");
 }
 
 void ArchiveWindowTest::namesWithDoubleQuotesAreNeverRun()
@@ -533,13 +540,15 @@ void ArchiveWindowTest::namesWithDoubleQuotesAreNeverRun()
 
     session.run(&TForm1::backup1Click);
     QCOMPARE(session.archiver.commandLines.size(), std::size_t(1));
-    QCOMPARE(session.commandBoxes().back().text, BackupFinished + "\n\n次の処理に失敗しました：\nQuote \" Game");
+    QCOMPARE(session.commandBoxes().back().text,
+             BackupFinished + "\n\n次の処理に失敗しました：\nQuote \" Game：名前に使えない文字（\"）があります");
 
     session.archiver.commandLines.clear();
     session.run(&TForm1::restore1Click);
     QCOMPARE(session.archiver.commandLines,
              std::vector<std::string>{"x -+ -u0  \"" + session.backup("Good.lzh") + "\""});
-    QCOMPARE(session.commandBoxes().back().text, RestoreFinished + "\n\n次の処理に失敗しました：\nsay \"hi\"");
+    QCOMPARE(session.commandBoxes().back().text,
+             RestoreFinished + "\n\n次の処理に失敗しました：\nsay \"hi\"：名前に使えない文字（\"）があります");
 
     // Deletion needs no command line.
     select(*session.window->ListBox2, {1});
@@ -547,6 +556,65 @@ void ArchiveWindowTest::namesWithDoubleQuotesAreNeverRun()
     session.run(&TForm1::DFClick);
     QVERIFY(!session.folder.exists("backup/say \"hi\".lzh"));
     QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{"Good"});
+}
+
+void ArchiveWindowTest::backupsThatWouldNotPackAreNeverRun()
+{
+    // A hand-written command word that does not pack would unpack the archive
+    // over the live saves; a title with "/" would write outside the backup
+    // folder. A batch run reports both and runs nothing.
+    Session session;
+    session.window->BatchMode = true;
+    session.window->ArchiveCommand = "ua=x";
+    showGames(*session.window, {SampleQuest});
+    std::ostringstream captured;
+    std::streambuf* standardError = std::cerr.rdbuf(captured.rdbuf());
+    session.run(&TForm1::backup1Click);
+    session.window->ArchiveCommand = "A";
+    showGames(*session.window, {{"../../elsewhere/Escaped", "/s/q/", "c", ""}, SameOther});
+    session.run(&TForm1::backup1Click);
+    std::cerr.rdbuf(standardError);
+
+    QCOMPARE(session.archiver.commandLines,
+             std::vector<std::string>{"A  -+ -x1 \"" + session.backup("Same\" \"/s/b/b.sav\" ")});
+    QVERIFY(session.window->BatchFailed);
+    QCOMPARE(captured.str(), Title + ": 次の処理に失敗しました：\n" + Title +
+                                 ": Sample Quest：圧縮コマンドではありません（ua=x）\n" + Title +
+                                 ": 次の処理に失敗しました：\n" + Title +
+                                 ": ../../elsewhere/Escaped：名前に使えない文字（/）があります\n");
+}
+
+void ArchiveWindowTest::progressWindowTellsWhereTheWorkIs()
+{
+    Session session;
+    session.window->setGeometry(100, 100, 900, 700);
+    session.window->show();
+    ProgressWindow progress(session.window.get());
+    std::string member = "/home/player/";
+    for (int i = 0; i < 12; ++i)
+        member += "とても長い名前のフォルダ" + std::to_string(i) + "/";
+    member += "slot1.sav";
+
+    progress.showProgress({"セーブ ゲーム", 2, 5, member, 250, 1000});
+
+    QVERIFY(progress.isVisible());
+    QCOMPARE(progress.findChild<QLabel*>("name")->text(), QString::fromUtf8("セーブ ゲーム"));
+    QCOMPARE(progress.findChild<QLabel*>("step")->text(), QString("2 / 5"));
+    const QLabel* shown = progress.findChild<QLabel*>("member");
+    const QString full = QString::fromStdString(member);
+    // The middle gives way: both ends stay, whole characters only.
+    QVERIFY(shown->text().contains(QChar(0x2026)));
+    QVERIFY(shown->text().startsWith("/home/"));
+    QVERIFY(shown->text().endsWith("/slot1.sav"));
+    QCOMPARE(shown->text(), shown->fontMetrics().elidedText(full, Qt::ElideMiddle, shown->width()));
+    QCOMPARE(shown->toolTip(), full);
+    const QProgressBar* bar = progress.findChild<QProgressBar*>();
+    QCOMPARE(bar->value() * 4, bar->maximum());
+    QVERIFY((progress.frameGeometry().center() - session.window->frameGeometry().center()).manhattanLength() <= 2);
+
+    // Without a measure of the whole the bar shows only that work goes on.
+    progress.showProgress({"セーブ ゲーム", 2, 5, member, 300, 0});
+    QCOMPARE(bar->maximum(), 0);
 }
 
 QTEST_MAIN(ArchiveWindowTest)

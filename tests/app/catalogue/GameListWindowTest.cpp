@@ -100,6 +100,7 @@ private slots:
     void noAcceptedGameShowsTheNoticeOnEveryRebuild();
     void onlyTheFirstFiveHundredFilesAreRead();
     void errorStopsTheRebuildKeepingEarlierLines();
+    void oversizeDefinitionIsRefusedLikeOneThatCannotBeOpened();
     void refreshWithFewerGamesFromAnotherDirectory();
     void definitionFolderGoneLeavesTheListEmpty();
     void parseFillsTheSlotItIsGiven();
@@ -140,8 +141,9 @@ void GameListWindowTest::titlesAreShownDecodedAndKeptAsBytes()
     const auto window = program.start();
 
     QCOMPARE(shownLines(*window), (QStringList{QString::fromUtf8("サンプル・クエスト"), QString::fromUtf8("星の航路")}));
-    QCOMPARE(window->Games[0].Title, shiftJis);
-    QCOMPARE(lineText(*window->ListBox1, 0), shiftJis);
+    // A Shift-JIS definition is read in UTF-8, the program's code page.
+    QCOMPARE(window->Games[0].Title, std::string("サンプル・クエスト"));
+    QCOMPARE(lineText(*window->ListBox1, 0), std::string("サンプル・クエスト"));
     QCOMPARE(lineText(*window->ListBox1, 1), std::string("星の航路"));
 }
 
@@ -199,6 +201,24 @@ void GameListWindowTest::errorStopsTheRebuildKeepingEarlierLines()
     QCOMPARE(errorOf([&] { window->LoadGameList(); }), std::string(ListIndexError));
     QCOMPARE(shownLines(*window), QStringList{"Alpha"});
     QCOMPARE(program.boxes.shown().size(), std::size_t(1));
+}
+
+// A well-formed definition padded past 1 MiB is not read: it stops the
+// rebuild with its error, as a file that cannot be opened does.
+void GameListWindowTest::oversizeDefinitionIsRefusedLikeOneThatCannotBeOpened()
+{
+    Program program;
+    program.installed("a.txt", "Alpha");
+    program.installed("b.txt", "Big");
+    program.definition("b.txt", program.folder.readFile("DataFile/b.txt") + std::string(2 << 20, ';') + "\n");
+    program.installed("c.txt", "Gamma");
+
+    const auto window = program.start();
+
+    QCOMPARE(shownLines(*window), QStringList{"Alpha"});
+    QCOMPARE(program.boxes.shown().size(), std::size_t(1));
+    QCOMPARE(program.boxes.shown()[0].text, std::string("ﾌｧｲﾙ b.txt は大きすぎて開けません."));
+    QCOMPARE(program.boxes.shown()[0].flags, 16);
 }
 
 void GameListWindowTest::refreshWithFewerGamesFromAnotherDirectory()

@@ -76,6 +76,8 @@ private slots:
     void controlsAndMenusAtStart();
     void batchRunWithoutDisplay_data();
     void batchRunWithoutDisplay();
+    void batchRunWithAnUnreachableDisplay_data();
+    void batchRunWithAnUnreachableDisplay();
 };
 
 void StartupTest::oldArchiverAsksFirst_data()
@@ -366,6 +368,46 @@ void StartupTest::batchRunWithoutDisplay()
     QCOMPARE(folder.exists("vesk.ini"), !settings.isEmpty());
     QCOMPARE(folder.readFile("vesk.ini"), settings.toStdString());
     QVERIFY(folder.exists("backup"));
+}
+
+// As a scheduler may start it: display variables left over from a session
+// that is gone. The run goes on without a display and backs the game up.
+void StartupTest::batchRunWithAnUnreachableDisplay_data()
+{
+    QTest::addColumn<QStringList>("variables");
+    QTest::newRow("X display") << QStringList{"DISPLAY=:1999"};
+    QTest::newRow("Wayland display") << QStringList{"WAYLAND_DISPLAY=wayland-1999"};
+    QTest::newRow("both") << QStringList{"DISPLAY=:1999", "WAYLAND_DISPLAY=wayland-1999", "XDG_SESSION_TYPE=wayland"};
+    QTest::newRow("X platform named") << QStringList{"DISPLAY=:1999", "QT_QPA_PLATFORM=xcb"};
+}
+
+void StartupTest::batchRunWithAnUnreachableDisplay()
+{
+    QFETCH(QStringList, variables);
+    if (std::filesystem::exists("/tmp/.X11-unix/X1999"))
+        QSKIP("an X server runs on display :1999");
+    TempProgramFolder folder;
+    std::filesystem::copy_file(VESK_PROGRAM, folder / "vesk");
+    folder.makeFolder("runtime");
+    folder.writeFile("saves/check.dat", "");
+    folder.writeFile("saves/slot.sav", "progress");
+    folder.writeFile("DataFile/quest.txt", "GSP-DATA\nQuest\n" + folder / "saves" + "\ncheck.dat\nslot.sav\n#EOF\n");
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        environment.remove(name);
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder / "runtime"));
+    for (const QString& variable : variables)
+        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromStdString(folder / "vesk"), {"/b"});
+    QVERIFY(program.waitForFinished(60000));
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(folder.exists("backup/Quest.lzh"));
+    QVERIFY(!folder.exists("vesk.ini"));
 }
 
 QTEST_MAIN(StartupTest)

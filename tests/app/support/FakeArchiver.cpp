@@ -18,12 +18,12 @@ std::uint16_t FakeArchiver::version()
     return versionNumber;
 }
 
-int FakeArchiver::run(const std::string& commandLine)
+ArchiverOutcome FakeArchiver::run(const std::string& commandLine, const MemberProgress&)
 {
     commandLines.push_back(commandLine);
     if (onRun)
         onRun(commandLine);
-    return result;
+    return {result, log};
 }
 
 }  // namespace vesk::test

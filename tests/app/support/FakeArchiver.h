@@ -9,7 +9,8 @@
 namespace vesk::test {
 
 // While it lives, the program's archiver is this fake: it reports
-// `versionNumber`, records every command line and returns `result`.
+// `versionNumber`, records every command line and returns `result`
+// with `log`.
 class FakeArchiver : public Archiver {
 public:
     FakeArchiver();
@@ -18,10 +19,11 @@ public:
     FakeArchiver& operator=(const FakeArchiver&) = delete;
 
     std::uint16_t version() override;
-    int run(const std::string& commandLine) override;
+    ArchiverOutcome run(const std::string& commandLine, const MemberProgress& progress) override;
 
     std::uint16_t versionNumber = 200;
     int result = 0;
+    std::string log;
     int versionQueries = 0;
     std::vector<std::string> commandLines;
     // Runs with each command line, after it is recorded, when set.

@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace vesk;
@@ -59,10 +60,12 @@ struct Session {
     PopupOpener previousOpener;
     ModalRunner previousRunner;
 
-    explicit Session(const std::string& helpFile = "")
+    explicit Session(const std::string& helpFile = "", const std::function<void(TempProgramFolder&)>& prepare = {})
     {
         folder.makeFolder("DataFile");
         folder.writeFile("backup/saved.lzh", "");
+        if (prepare)
+            prepare(folder);
         application().setHelpFile(helpFile.empty() ? folder / "missing/vesk.hlp" : helpFile);
         previousOpener = replacePopupOpener([this](QMenu& menu, const QPoint& at) { popups.push_back({&menu, at}); });
         previousRunner = setModalRunner([this](TForm2&) { ++optionDialogs; });
@@ -156,6 +159,7 @@ private slots:
     void rightPressOpensThePopupAtThePointer_data();
     void rightPressOpensThePopupAtThePointer();
     void rightDoubleClickSelectsNothing();
+    void rightPressAfterStartAndRebuildOpensThePopup();
     void pressesThatOpenNoPopup_data();
     void pressesThatOpenNoPopup();
     void popupItemsForward();
@@ -391,6 +395,40 @@ void WindowTest::rightDoubleClickSelectsNothing()
     QCOMPARE(w.ListBox1->currentRow(), 0);
 }
 
+// Rebuilt lists have no selection and no line made current, yet a list with
+// lines always has a caret line, so a right press offers the popup at once.
+void WindowTest::rightPressAfterStartAndRebuildOpensThePopup()
+{
+    Session session("", [](TempProgramFolder& folder) {
+        folder.writeFile("saves/check.dat", "");
+        folder.writeFile("DataFile/quest.txt", "GSP-DATA\nQuest\n" + folder.path() + "saves\ncheck.dat\n#EOF\n");
+    });
+    TForm1& w = *session.window;
+    QCOMPARE(w.ListBox1->count(), 1);
+
+    const auto rightPress = [&](QListWidget* list) {
+        session.popups.clear();
+        QTest::mousePress(list->viewport(), Qt::RightButton, {}, centreOf(list, 0));
+        QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, centreOf(list, 0));
+        QCOMPARE(session.popups.size(), std::size_t(1));
+        QVERIFY(selectedRows(list).isEmpty());
+    };
+    rightPress(w.ListBox1);
+    QCOMPARE(itemsOf(w.PopupMenu1), QStringList{"backup4|個別バックアップ|"});
+
+    session.selectTab(1);
+    rightPress(w.ListBox2);
+    QCOMPARE(itemsOf(w.PopupMenu1), QStringList{"restore4|個別リストア|"});
+
+    // A rebuild after a selection leaves none, and the popup still opens.
+    QTest::mouseClick(w.ListBox2->viewport(), Qt::LeftButton, {}, centreOf(w.ListBox2, 0));
+    QTest::keyClick(&w, Qt::Key_F4);
+    QCOMPARE(w.ListBox2->count(), 1);
+    rightPress(w.ListBox2);
+    session.selectTab(0);
+    rightPress(w.ListBox1);
+}
+
 void WindowTest::pressesThatOpenNoPopup_data()
 {
     QTest::addColumn<int>("tab");
@@ -400,7 +438,6 @@ void WindowTest::pressesThatOpenNoPopup_data()
     QTest::newRow("left press") << 0 << 2 << true << Qt::LeftButton;
     QTest::newRow("middle press") << 1 << 2 << true << Qt::MiddleButton;
     QTest::newRow("right press, no lines") << 0 << 0 << false << Qt::RightButton;
-    QTest::newRow("right press, no current line") << 1 << 2 << false << Qt::RightButton;
 }
 
 void WindowTest::pressesThatOpenNoPopup()

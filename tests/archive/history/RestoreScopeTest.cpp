@@ -165,5 +165,8 @@ TEST(RestoreSafety, AnUnreadableArchiveIsRefusedWithTheReason)
     const auto refusal =
         vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0);
     ASSERT_TRUE(refusal);
-    EXPECT_TRUE(refusal->starts_with("書庫を読めません")) << *refusal;
+    EXPECT_EQ(*refusal, "アーカイブが壊れています");
+    std::filesystem::remove(set.archive());
+    EXPECT_EQ(vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0),
+              "アーカイブが見つかりません");
 }

@@ -11,25 +11,26 @@
 
 namespace {
 
+using unlha::ExtType;
 using unlha::le16;
 using unlha::le32;
 using unlha::le64;
 
 TEST(ExtendedHeaders, ReadsEveryKnownType) {
     unlha::ExtendedHeaderChain chain;
-    chain.add(0x00, le16(0x1234) + "\x0F");
-    chain.add(0x01, "name.txt");
-    chain.add(0x02, "a\xFF" "b\xFF");
-    chain.add(0x3F, "a comment nobody reads");
-    chain.add(0x40, le16(0x21));
+    chain.add(ExtType::HeaderCrc, le16(0x1234) + "\x0F");
+    chain.add(ExtType::FileName, "name.txt");
+    chain.add(ExtType::Folder, "a\xFF" "b\xFF");
+    chain.add(ExtType::Comment, "a comment nobody reads");
+    chain.add(ExtType::DosAttribute, le16(0x21));
     // 2021-03-04 05:06:08 UTC as FILETIME, for creation, last write, access.
     const std::uint64_t fileTime = (1614834368ull + 11644473600ull) * 10000000ull;
-    chain.add(0x41, le64(1) + le64(fileTime) + le64(2));
-    chain.add(0x42, le64(5'000'000'000ull) + le64(6'000'000'000ull));
-    chain.add(0x46, le32(932));
-    chain.add(0x50, le16(0100755));
-    chain.add(0x51, le16(100) + le16(1000));
-    chain.add(0x54, le32(1700000000));
+    chain.add(ExtType::WindowsTimes, le64(1) + le64(fileTime) + le64(2));
+    chain.add(ExtType::LargeSizes, le64(5'000'000'000ull) + le64(6'000'000'000ull));
+    chain.add(ExtType::CodePage, le32(932));
+    chain.add(ExtType::UnixMode, le16(0100755));
+    chain.add(ExtType::UnixGidUid, le16(100) + le16(1000));
+    chain.add(ExtType::UnixTime, le32(1700000000));
     unlha::HeaderBuilder out;
     out.u16(0);  // two bytes standing for a base header
     auto crcAt = chain.appendTo(out);
@@ -55,7 +56,8 @@ TEST(ExtendedHeaders, ReadsEveryKnownType) {
 }
 
 TEST(ExtendedHeaders, ShortBodiesAreFormatErrors) {
-    for (std::uint8_t type : {0x00, 0x40, 0x41, 0x42, 0x46, 0x50, 0x51, 0x54}) {
+    for (ExtType type : {ExtType::HeaderCrc, ExtType::DosAttribute, ExtType::WindowsTimes, ExtType::LargeSizes,
+                          ExtType::CodePage, ExtType::UnixMode, ExtType::UnixGidUid, ExtType::UnixTime}) {
         unlha::ExtendedHeaderChain chain;
         chain.add(type, "x");
         unlha::HeaderBuilder out;

@@ -6,17 +6,16 @@ namespace unlha {
 
 namespace {
 
-constexpr int kCodeSymbols = 510;  // NC
-constexpr int kPreSymbols = 19;    // NT
-constexpr int kPreCountBits = 5;   // TBIT
-constexpr int kCodeCountBits = 9;  // CBIT
+using namespace lh;
 
-// A length of the pre-table or the position table: three bits, and from 7 on
-// one more for every further 1 bit, ended by a 0 bit.
+// Room for the lengths of a pre-table or a position table.
+constexpr int kShortTableRoom = kPreTableSymbols > kMaxPositionSymbols ? kPreTableSymbols : kMaxPositionSymbols;
+
+// A length of the pre-table or the position table, in the short form.
 int readShortLength(BitReader& in) {
     in.refill();
-    int len = static_cast<int>(in.get(3));
-    if (len == 7) {
+    int len = static_cast<int>(in.get(kShortLengthBits));
+    if (len == kShortLengthEscape) {
         while (in.get(1) == 1) {
             if (++len > HuffmanTable::kMaxLength) throw FormatError("Huffman code longer than 16 bits");
         }
@@ -35,12 +34,12 @@ void readShortTable(BitReader& in, HuffmanTable& table, int maxSymbols, int coun
         return;
     }
     if (n > maxSymbols) throw FormatError("Huffman table has too many symbols");
-    std::uint8_t lengths[32] = {};
+    std::uint8_t lengths[kShortTableRoom] = {};
     for (int i = 0; i < n; ++i) {
         lengths[i] = static_cast<std::uint8_t>(readShortLength(in));
-        if (withSkip && i == 2) {
+        if (withSkip && i == kPreTableSkipAfter) {
             // The next z symbols are unused and not coded.
-            int skip = static_cast<int>(in.get(2));
+            int skip = static_cast<int>(in.get(kPreTableSkipBits));
             i += skip;
         }
     }
@@ -49,40 +48,42 @@ void readShortTable(BitReader& in, HuffmanTable& table, int maxSymbols, int coun
 
 void readCodeTable(BitReader& in, const HuffmanTable& pre, HuffmanTable& table) {
     in.refill();
-    int n = static_cast<int>(in.get(kCodeCountBits));
+    int n = static_cast<int>(in.get(kLiteralLengthCountBits));
     if (n == 0) {
-        int symbol = static_cast<int>(in.get(kCodeCountBits));
-        if (symbol >= kCodeSymbols) throw FormatError("single-symbol table names an unknown symbol");
+        int symbol = static_cast<int>(in.get(kLiteralLengthCountBits));
+        if (symbol >= kLiteralLengthSymbols) throw FormatError("single-symbol table names an unknown symbol");
         table.single(symbol);
         return;
     }
-    if (n > kCodeSymbols) throw FormatError("Huffman table has too many symbols");
-    std::uint8_t lengths[kCodeSymbols] = {};
+    if (n > kLiteralLengthSymbols) throw FormatError("Huffman table has too many symbols");
+    std::uint8_t lengths[kLiteralLengthSymbols] = {};
     int i = 0;
     while (i < n) {
         in.refill();
         int t = pre.decode(in);
-        if (t > 2) {
-            lengths[i++] = static_cast<std::uint8_t>(t - 2);
+        if (t >= kFirstLengthToken) {
+            lengths[i++] = static_cast<std::uint8_t>(tokenLength(t));
             continue;
         }
-        int zeros = t == 0 ? 1 : t == 1 ? static_cast<int>(in.get(4)) + 3 : static_cast<int>(in.get(9)) + 20;
+        int zeros = t == kOneZero        ? 1
+                    : t == kShortZeroRun ? static_cast<int>(in.get(kShortZeroRunBits)) + kShortZeroRunMin
+                                         : static_cast<int>(in.get(kLongZeroRunBits)) + kLongZeroRunMin;
         if (zeros > n - i) throw FormatError("zero run past the end of the Huffman table");
         i += zeros;  // lengths[] is already zero there
     }
-    table.build(lengths, kCodeSymbols);
+    table.build(lengths, kLiteralLengthSymbols);
 }
 
 }  // namespace
 
-void readBlockHeader(BitReader& in, const LhParameters& params, BlockHeader& block) {
+void readBlockHeader(BitReader& in, const MethodFormat& format, BlockHeader& block) {
     in.refill();
-    block.codeCount = in.get(16);
+    block.codeCount = in.get(kBlockCodeCountBits);
     if (block.codeCount == 0) throw FormatError("block holds no codes");
     HuffmanTable pre;
-    readShortTable(in, pre, kPreSymbols, kPreCountBits, true);
+    readShortTable(in, pre, kPreTableSymbols, kPreTableCountBits, true);
     readCodeTable(in, pre, block.codes);
-    readShortTable(in, block.positions, params.positionSymbols, params.positionCountBits, false);
+    readShortTable(in, block.positions, format.positionSymbols, format.positionCountBits, false);
     in.checkNotOverrun();
 }
 

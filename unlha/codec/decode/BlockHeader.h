@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "unlha/codec/LhFormat.h"
 #include "unlha/codec/decode/BitReader.h"
 #include "unlha/codec/decode/HuffmanTable.h"
-#include "unlha/codec/decode/LhParameters.h"
 
 namespace unlha {
 
@@ -16,6 +16,6 @@ struct BlockHeader {
 
 // Reads a block header. FormatError on a code count of 0, a table size out of
 // range, a zero run past the table's end, or an incomplete table.
-void readBlockHeader(BitReader& in, const LhParameters& params, BlockHeader& block);
+void readBlockHeader(BitReader& in, const lh::MethodFormat& format, BlockHeader& block);
 
 }  // namespace unlha

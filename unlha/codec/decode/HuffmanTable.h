@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "unlha/codec/LhFormat.h"
 #include "unlha/codec/decode/BitReader.h"
 
 namespace unlha {
@@ -12,7 +13,8 @@ namespace unlha {
 class HuffmanTable {
 public:
     static constexpr int kPrimaryBits = 12;
-    static constexpr int kMaxLength = 16;
+    static constexpr int kMaxLength = lh::kMaxCodeLength;
+    static_assert(kMaxLength - kPrimaryBits == 4, "secondary tables have 16 entries");
 
     // Builds from one length per symbol (0 = unused). FormatError unless the
     // lengths form a complete prefix code of lengths 1..16.

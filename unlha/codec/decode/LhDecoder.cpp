@@ -4,35 +4,27 @@
 
 #include "unlha/Error.h"
 #include "unlha/codec/Decoder.h"
+#include "unlha/codec/LhFormat.h"
 #include "unlha/codec/decode/BitReader.h"
 #include "unlha/codec/decode/BlockHeader.h"
-#include "unlha/codec/decode/LhParameters.h"
 
 namespace unlha {
 
 namespace {
 
-// Output goes into one linear buffer: the last 64 KiB of history, then room
-// for a large chunk of new bytes (a small member gets a buffer of its size). When the chunk is full it is handed to the
-// sink and the history moved down, so matches never wrap around and the sink
-// sees few, large writes.
-constexpr std::size_t kHistory = std::size_t{1} << 16;
+// Output goes into one linear buffer: the history of the largest window,
+// then room for a large chunk of new bytes (a small member gets a buffer of
+// its size). When the chunk is full it is handed to the sink and the history
+// moved down, so matches never wrap around and the sink sees few, large writes.
+constexpr std::size_t kHistory = lh::kMaxWindowSize;
 constexpr std::size_t kChunk = std::size_t{1} << 20;
-constexpr std::size_t kLongestMatch = 256;
+constexpr std::size_t kLongestMatch = lh::kMaxMatch;
 constexpr std::size_t kSlack = kLongestMatch + 16;  // one longest match plus copy overrun
 
-constexpr int kFirstMatchSymbol = 256;
-constexpr int kMatchLengthBias = 253;
-
-const LhParameters& parametersOf(Method method) {
-    switch (method) {
-    case Method::Lh5: return kLh5Parameters;
-    case Method::Lh6: return kLh6Parameters;
-    case Method::Lh7: return kLh7Parameters;
-    case Method::Lh0:
-    case Method::Lhd: break;
-    }
-    throw FormatError("not a compressed method");
+const lh::MethodFormat& compressedFormatOf(Method method) {
+    const lh::MethodFormat& format = lh::formatOf(method);
+    if (!format.compressed()) throw FormatError("not a compressed method");
+    return format;
 }
 
 // Copies a match of `length` bytes from `distance` back; may write up to 16
@@ -55,9 +47,9 @@ inline void copyMatch(std::uint8_t* dst, std::size_t distance, std::size_t lengt
 
 class Decoder {
 public:
-    Decoder(const LhParameters& params, ByteSource& packed, std::uint64_t packedSize, ByteSink& out,
+    Decoder(const lh::MethodFormat& format, ByteSource& packed, std::uint64_t packedSize, ByteSink& out,
             std::uint64_t originalSize)
-        : params_(params), in_(packed, packedSize), out_(out), remaining_(originalSize),
+        : format_(format), in_(packed, packedSize), out_(out), remaining_(originalSize),
           limit_(static_cast<std::size_t>(std::min<std::uint64_t>(originalSize, kHistory + kChunk))),
           buffer_(new std::uint8_t[limit_ + kSlack]), block_(std::make_unique<BlockHeader>()) {}
 
@@ -92,7 +84,7 @@ private:
         const HuffmanTable& positions = block_->positions;
         while (p < stop) {
             if (blockLeft_ == 0) {
-                readBlockHeader(in_, params_, *block_);
+                readBlockHeader(in_, format_, *block_);
                 blockLeft_ = block_->codeCount;
             }
             // Codes that cannot reach `stop` even if all are longest matches
@@ -102,15 +94,14 @@ private:
             for (; run > 0; --run) {
                 in_.refill();
                 int c = codes.decode(in_);
-                if (c < kFirstMatchSymbol) {
+                if (c < lh::kFirstLengthSymbol) {
                     *p++ = static_cast<std::uint8_t>(c);
                     continue;
                 }
-                std::size_t length = static_cast<std::size_t>(c - kMatchLengthBias);
+                std::size_t length = static_cast<std::size_t>(lh::matchLength(c));
                 int slot = positions.decode(in_);
                 std::size_t distance = static_cast<std::size_t>(slot);
-                if (slot > 1) {
-                    int extra = slot - 1;
+                if (int extra = lh::positionExtraBits(slot); extra > 0) {
                     distance = (std::size_t{1} << extra) + in_.peek(extra);
                     in_.consume(extra);
                 }
@@ -126,7 +117,7 @@ private:
         return static_cast<std::size_t>(p - (base + pos));
     }
 
-    const LhParameters& params_;
+    const lh::MethodFormat& format_;
     BitReader in_;
     ByteSink& out_;
     std::uint64_t remaining_;
@@ -140,7 +131,7 @@ private:
 
 void decodeLh(Method method, ByteSource& packed, std::uint64_t packedSize, ByteSink& out,
               std::uint64_t originalSize) {
-    Decoder(parametersOf(method), packed, packedSize, out, originalSize).run();
+    Decoder(compressedFormatOf(method), packed, packedSize, out, originalSize).run();
 }
 
 }  // namespace unlha

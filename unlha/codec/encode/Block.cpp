@@ -7,14 +7,16 @@
 namespace unlha::encode {
 namespace {
 
+using namespace lh;
+
 struct BitCounter {
     std::uint64_t bits = 0;
     void put(std::uint32_t, int n) { bits += static_cast<std::uint64_t>(n); }
 };
 
-// Pre-table symbols that describe the literal/length code lengths: 0 is one
-// zero, 1 a run of 3..18 zeros (4 extra bits), 2 a run of 20..531 zeros (9
-// extra bits), 3..18 the lengths 1..16.
+// Pre-table symbols that describe the literal/length code lengths: one
+// zero, a short run of zeros, a long run, or a length (see LhFormat.h).
+// visit(token, extra bit count, extra bits).
 //
 // Without token lengths, runs are cut the usual way. With them (those of a
 // first pass), each run is cut into the pieces that cost fewest bits at
@@ -25,7 +27,7 @@ void forEachLengthToken(const std::uint8_t* len, int n, const std::uint8_t* toke
     int i = 0;
     while (i < n) {
         if (len[i] != 0) {
-            visit(len[i] + 2, 0, 0);
+            visit(lengthToken(len[i]), 0, 0);
             ++i;
             continue;
         }
@@ -34,26 +36,26 @@ void forEachLengthToken(const std::uint8_t* len, int n, const std::uint8_t* toke
         i += run;
         if (tokenLen) {
             constexpr std::uint32_t kNone = 1u << 30;
-            const std::uint32_t c0 = tokenLen[0] ? tokenLen[0] : kNone;
-            const std::uint32_t c1 = tokenLen[1] ? tokenLen[1] + 4u : kNone;
-            const std::uint32_t c2 = tokenLen[2] ? tokenLen[2] + 9u : kNone;
-            std::uint32_t cost[kLiteralLengthSymbols + 1];
-            std::int16_t piece[kLiteralLengthSymbols + 1];
+            const std::uint32_t c0 = tokenLen[kOneZero] ? tokenLen[kOneZero] : kNone;
+            const std::uint32_t c1 = tokenLen[kShortZeroRun] ? tokenLen[kShortZeroRun] + kShortZeroRunBits : kNone;
+            const std::uint32_t c2 = tokenLen[kLongZeroRun] ? tokenLen[kLongZeroRun] + kLongZeroRunBits : kNone;
+            std::uint32_t cost[lh::kLiteralLengthSymbols + 1];
+            std::int16_t piece[lh::kLiteralLengthSymbols + 1];
             cost[0] = 0;
             std::uint32_t leastUpTo = kNone;  // cheapest cost[0..k-20]
             int leastAt = 0;
             for (int k = 1; k <= run; ++k) {
                 cost[k] = cost[k - 1] + c0;
                 piece[k] = 1;
-                for (int j = 3; j <= 18 && j <= k; ++j)
+                for (int j = kShortZeroRunMin; j <= kShortZeroRunMax && j <= k; ++j)
                     if (cost[k - j] + c1 < cost[k]) {
                         cost[k] = cost[k - j] + c1;
                         piece[k] = static_cast<std::int16_t>(j);
                     }
-                if (k >= 20) {
-                    if (cost[k - 20] < leastUpTo) {
-                        leastUpTo = cost[k - 20];
-                        leastAt = k - 20;
+                if (k >= kLongZeroRunMin) {
+                    if (cost[k - kLongZeroRunMin] < leastUpTo) {
+                        leastUpTo = cost[k - kLongZeroRunMin];
+                        leastAt = k - kLongZeroRunMin;
                     }
                     if (leastUpTo + c2 < cost[k]) {
                         cost[k] = leastUpTo + c2;
@@ -64,21 +66,22 @@ void forEachLengthToken(const std::uint8_t* len, int n, const std::uint8_t* toke
             for (int k = run; k > 0; k -= piece[k]) {
                 const int j = piece[k];
                 if (j == 1)
-                    visit(0, 0, 0);
-                else if (j <= 18)
-                    visit(1, 4, j - 3);
+                    visit(kOneZero, 0, 0);
+                else if (j <= kShortZeroRunMax)
+                    visit(kShortZeroRun, kShortZeroRunBits, j - kShortZeroRunMin);
                 else
-                    visit(2, 9, j - 20);
+                    visit(kLongZeroRun, kLongZeroRunBits, j - kLongZeroRunMin);
             }
-        } else if (run <= 2) {
-            for (int k = 0; k < run; ++k) visit(0, 0, 0);
-        } else if (run <= 18) {
-            visit(1, 4, run - 3);
-        } else if (run == 19) {
-            visit(0, 0, 0);
-            visit(1, 4, 15);
+        } else if (run < kShortZeroRunMin) {
+            for (int k = 0; k < run; ++k) visit(kOneZero, 0, 0);
+        } else if (run <= kShortZeroRunMax) {
+            visit(kShortZeroRun, kShortZeroRunBits, run - kShortZeroRunMin);
+        } else if (run < kLongZeroRunMin) {
+            // Between the two runs' ranges: one zero, then the longest short run.
+            visit(kOneZero, 0, 0);
+            visit(kShortZeroRun, kShortZeroRunBits, kShortZeroRunMax - kShortZeroRunMin);
         } else {
-            visit(2, 9, run - 20);
+            visit(kLongZeroRun, kLongZeroRunBits, run - kLongZeroRunMin);
         }
     }
 }
@@ -98,31 +101,31 @@ int firstUsed(const std::uint32_t* freq, int n)
 
 }  // namespace
 
-Block::Block(const StreamFormat& format, const BlockStats& stats)
+Block::Block(const lh::MethodFormat& format, const BlockStats& stats)
     : format_(format), count_(stats.codes)
 {
     const std::uint32_t* cFreq = stats.literalLength.data();
     const std::uint32_t* pFreq = stats.position.data();
     std::uint64_t extraBits = 0;
-    for (int p = 2; p < format.positionSymbols; ++p) extraBits += std::uint64_t{pFreq[p]} * (p - 1);
+    for (int p = 0; p < format.positionSymbols; ++p) extraBits += std::uint64_t{pFreq[p]} * positionExtraBits(p);
 
-    cUsed_ = buildCodeLengths(cFreq, kLiteralLengthSymbols, cLen_.data());
-    if (cUsed_ < 2) cSingle_ = firstUsed(cFreq, kLiteralLengthSymbols);
-    cCount_ = lastUsedPlusOne(cLen_.data(), kLiteralLengthSymbols);
+    cUsed_ = buildCodeLengths(cFreq, lh::kLiteralLengthSymbols, cLen_.data());
+    if (cUsed_ < 2) cSingle_ = firstUsed(cFreq, lh::kLiteralLengthSymbols);
+    cCount_ = lastUsedPlusOne(cLen_.data(), lh::kLiteralLengthSymbols);
 
     pUsed_ = buildCodeLengths(pFreq, format.positionSymbols, pLen_.data());
     if (pUsed_ < 2) pSingle_ = firstUsed(pFreq, format.positionSymbols);
     pCount_ = lastUsedPlusOne(pLen_.data(), format.positionSymbols);
 
     if (cUsed_ >= 2) {
-        std::uint32_t tFreq[kPreTableSymbols] = {};
+        std::uint32_t tFreq[lh::kPreTableSymbols] = {};
         forEachLengthToken(cLen_.data(), cCount_, nullptr, [&](int t, int, int) { ++tFreq[t]; });
-        buildCodeLengths(tFreq, kPreTableSymbols, cutLen_.data());
-        std::fill(tFreq, tFreq + kPreTableSymbols, 0u);
+        buildCodeLengths(tFreq, lh::kPreTableSymbols, cutLen_.data());
+        std::fill(tFreq, tFreq + lh::kPreTableSymbols, 0u);
         forEachLengthToken(cLen_.data(), cCount_, cutLen_.data(), [&](int t, int, int) { ++tFreq[t]; });
-        tUsed_ = buildCodeLengths(tFreq, kPreTableSymbols, tLen_.data());
-        if (tUsed_ < 2) tSingle_ = firstUsed(tFreq, kPreTableSymbols);
-        tCount_ = lastUsedPlusOne(tLen_.data(), kPreTableSymbols);
+        tUsed_ = buildCodeLengths(tFreq, lh::kPreTableSymbols, tLen_.data());
+        if (tUsed_ < 2) tSingle_ = firstUsed(tFreq, lh::kPreTableSymbols);
+        tCount_ = lastUsedPlusOne(tLen_.data(), lh::kPreTableSymbols);
     }
 
     BitCounter header;
@@ -130,11 +133,11 @@ Block::Block(const StreamFormat& format, const BlockStats& stats)
     writeHeader(header, kUncounted);
     headerBits_ = header.bits;
     codeBits_ = extraBits;
-    for (int s = 0; s < kLiteralLengthSymbols; ++s) codeBits_ += std::uint64_t{cFreq[s]} * cLen_[s];
+    for (int s = 0; s < lh::kLiteralLengthSymbols; ++s) codeBits_ += std::uint64_t{cFreq[s]} * cLen_[s];
     for (int p = 0; p < format.positionSymbols; ++p) codeBits_ += std::uint64_t{pFreq[p]} * pLen_[p];
 }
 
-Block Block::spelledOut(const StreamFormat& format, const Code& last)
+Block Block::spelledOut(const lh::MethodFormat& format, const Code& last)
 {
     BlockStats stats;
     stats.add(last);
@@ -142,7 +145,7 @@ Block Block::spelledOut(const StreamFormat& format, const Code& last)
     // run of unused lengths between them, so the pre-table needs two symbols
     // too: with the count fields that comes to 65 bits or more.
     const int own = literalLengthSymbol(last);
-    const int spare = own < kLiteralLengthSymbols / 2 ? kLiteralLengthSymbols - 1 : 0;
+    const int spare = own < lh::kLiteralLengthSymbols / 2 ? lh::kLiteralLengthSymbols - 1 : 0;
     ++stats.literalLength[spare];
     Block block(format, stats);
     block.codeBits_ -= block.cLen_[spare];
@@ -156,18 +159,19 @@ void Block::writePreLengths(Out& out, const std::uint8_t* lengths, int n, int co
     out.put(static_cast<std::uint32_t>(n), countBits);
     for (int i = 0; i < n; ++i) {
         const int v = lengths[i];
-        if (v < 7) {
-            out.put(static_cast<std::uint32_t>(v), 3);
+        if (v < lh::kShortLengthEscape) {
+            out.put(static_cast<std::uint32_t>(v), lh::kShortLengthBits);
         } else {
-            // 7, then one 1-bit per unit above 7, then a 0.
-            const int ones = v - 7;
-            out.put(7, 3);
+            // The escape, then one 1-bit per unit above it, then a 0.
+            const int ones = v - lh::kShortLengthEscape;
+            out.put(lh::kShortLengthEscape, lh::kShortLengthBits);
             out.put(((1u << ones) - 1) << 1, ones + 1);
         }
-        if (withSkip && i == 2) {
+        if (withSkip && i == lh::kPreTableSkipAfter) {
+            constexpr int kMaxSkip = (1 << lh::kPreTableSkipBits) - 1;
             int zeros = 0;
-            while (zeros < 3 && i + 1 + zeros < n && lengths[i + 1 + zeros] == 0) ++zeros;
-            out.put(static_cast<std::uint32_t>(zeros), 2);
+            while (zeros < kMaxSkip && i + 1 + zeros < n && lengths[i + 1 + zeros] == 0) ++zeros;
+            out.put(static_cast<std::uint32_t>(zeros), lh::kPreTableSkipBits);
             i += zeros;
         }
     }
@@ -175,20 +179,20 @@ void Block::writePreLengths(Out& out, const std::uint8_t* lengths, int n, int co
 
 template <class Out> void Block::writeHeader(Out& out, const Codes& codes) const
 {
-    out.put(static_cast<std::uint32_t>(count_), 16);
+    out.put(static_cast<std::uint32_t>(count_), lh::kBlockCodeCountBits);
     if (cUsed_ < 2) {
-        out.put(0, kPreTableCountBits);
-        out.put(0, kPreTableCountBits);
-        out.put(0, kLiteralLengthCountBits);
-        out.put(static_cast<std::uint32_t>(cSingle_), kLiteralLengthCountBits);
+        out.put(0, lh::kPreTableCountBits);
+        out.put(0, lh::kPreTableCountBits);
+        out.put(0, lh::kLiteralLengthCountBits);
+        out.put(static_cast<std::uint32_t>(cSingle_), lh::kLiteralLengthCountBits);
     } else {
         if (tUsed_ < 2) {
-            out.put(0, kPreTableCountBits);
-            out.put(static_cast<std::uint32_t>(tSingle_), kPreTableCountBits);
+            out.put(0, lh::kPreTableCountBits);
+            out.put(static_cast<std::uint32_t>(tSingle_), lh::kPreTableCountBits);
         } else {
-            writePreLengths(out, tLen_.data(), tCount_, kPreTableCountBits, true);
+            writePreLengths(out, tLen_.data(), tCount_, lh::kPreTableCountBits, true);
         }
-        out.put(static_cast<std::uint32_t>(cCount_), kLiteralLengthCountBits);
+        out.put(static_cast<std::uint32_t>(cCount_), lh::kLiteralLengthCountBits);
         forEachLengthToken(cLen_.data(), cCount_, cutLen_.data(), [&](int t, int extraBits, int extra) {
             out.put(codes.t[t], tLen_[t]);
             if (extraBits) out.put(static_cast<std::uint32_t>(extra), extraBits);
@@ -205,18 +209,19 @@ template <class Out> void Block::writeHeader(Out& out, const Codes& codes) const
 void Block::write(BitWriter& out, const Code* codes) const
 {
     Codes code;
-    canonicalCodes(cLen_.data(), kLiteralLengthSymbols, code.c.data());
+    canonicalCodes(cLen_.data(), lh::kLiteralLengthSymbols, code.c.data());
     canonicalCodes(pLen_.data(), format_.positionSymbols, code.p.data());
-    canonicalCodes(tLen_.data(), kPreTableSymbols, code.t.data());
+    canonicalCodes(tLen_.data(), lh::kPreTableSymbols, code.t.data());
     writeHeader(out, code);
     for (std::uint32_t i = 0; i < count_; ++i) {
         const Code& c = codes[i];
         const int s = literalLengthSymbol(c);
         out.put(code.c[s], cLen_[s]);
         if (c.isMatch()) {
-            const int p = positionSymbol(c.value);
+            const int p = lh::positionSymbol(c.value);
             out.put(code.p[p], pLen_[p]);
-            if (p > 1) out.put(static_cast<std::uint32_t>(c.value - 1) & ((1u << (p - 1)) - 1), p - 1);
+            if (const int extra = lh::positionExtraBits(p); extra > 0)
+                out.put(static_cast<std::uint32_t>(c.value - 1) & ((1u << extra) - 1), extra);
         }
     }
 }

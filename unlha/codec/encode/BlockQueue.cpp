@@ -6,10 +6,10 @@
 namespace unlha::encode {
 namespace {
 // Leaves room below the block code limit for a folded-in tail unit.
-constexpr std::uint32_t kMaxJoinedCodes = kMaxBlockCodes - BlockQueue::kMaxUnitCodes;
+constexpr std::uint32_t kMaxJoinedCodes = lh::kMaxBlockCodes - BlockQueue::kMaxUnitCodes;
 }  // namespace
 
-void BlockQueue::start(const StreamFormat& format, BlockList& blocks)
+void BlockQueue::start(const lh::MethodFormat& format, BlockList& blocks)
 {
     format_ = format;
     blocks_ = &blocks;

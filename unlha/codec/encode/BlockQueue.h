@@ -6,7 +6,7 @@
 #include "unlha/codec/encode/Block.h"
 #include "unlha/codec/encode/BlockList.h"
 #include "unlha/codec/encode/BlockStats.h"
-#include "unlha/codec/encode/StreamFormat.h"
+#include "unlha/codec/encode/Code.h"
 
 namespace unlha::encode {
 
@@ -27,8 +27,8 @@ public:
     };
 
     // Starts anew, with no open block, keeping the blocks in `blocks`.
-    void start(const StreamFormat& format, BlockList& blocks);
-    const StreamFormat& format() const { return format_; }
+    void start(const lh::MethodFormat& format, BlockList& blocks);
+    const lh::MethodFormat& format() const { return format_; }
 
     // The tables of the open block, which the next unit would join (none at
     // the start), and its codes.
@@ -50,7 +50,7 @@ public:
     static constexpr std::uint32_t kMaxUnitCodes = 8192;
 
 private:
-    StreamFormat format_{};
+    lh::MethodFormat format_{};
     BlockList* blocks_ = nullptr;
     struct {
         BlockStats stats;

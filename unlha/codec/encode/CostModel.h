@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "unlha/codec/encode/Block.h"
-#include "unlha/codec/encode/StreamFormat.h"
+#include "unlha/codec/encode/Code.h"
 
 namespace unlha::encode {
 
@@ -12,17 +12,17 @@ namespace unlha::encode {
 class CostModel {
 public:
     // A first guess for a stream's start: literals 8 bits, short matches cheap.
-    explicit CostModel(const StreamFormat& format);
-    CostModel(const StreamFormat& format, const Block& block);
+    explicit CostModel(const lh::MethodFormat& format);
+    CostModel(const lh::MethodFormat& format, const Block& block);
 
     std::uint32_t literal(std::uint8_t byte) const { return literalLength_[byte]; }
-    std::uint32_t length(int length) const { return literalLength_[length + 253]; }
+    std::uint32_t length(int length) const { return literalLength_[lh::lengthSymbol(length)]; }
     // Position code and its extra bits.
-    std::uint32_t distance(int distance) const { return position_[positionSymbol(distance)]; }
+    std::uint32_t distance(int distance) const { return position_[lh::positionSymbol(distance)]; }
 
 private:
-    std::array<std::uint32_t, kLiteralLengthSymbols> literalLength_{};
-    std::array<std::uint32_t, 32> position_{};
+    std::array<std::uint32_t, lh::kLiteralLengthSymbols> literalLength_{};
+    std::array<std::uint32_t, lh::kMaxPositionSymbols> position_{};
 };
 
 }  // namespace unlha::encode

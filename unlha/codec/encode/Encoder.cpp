@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "unlha/Error.h"
 #include "unlha/codec/encode/PartCoder.h"
-#include "unlha/codec/encode/StreamFormat.h"
+#include "unlha/codec/LhFormat.h"
 #include "unlha/codec/encode/StreamWriter.h"
 #include "unlha/codec/encode/WorkerPool.h"
 
@@ -21,6 +22,7 @@ namespace {
 // more than any window, so its history lies in the part before.
 constexpr std::uint64_t kWholeInputLimit = 1 << 20;
 constexpr std::uint64_t kMaxPart = 1 << 21;
+static_assert(kWholeInputLimit / 2 >= lh::kMaxWindowSize);
 
 int partCount(std::uint64_t size)
 {
@@ -53,7 +55,7 @@ struct LhEncoder::Workspace {
     struct Slot {
         PartCoder coder;
         PoolJob job;
-        StreamFormat format{};
+        lh::MethodFormat format{};
         std::uint64_t giveUpAt = 0;
         bool first = false;  // of its stream
         bool last = false;
@@ -105,10 +107,11 @@ void LhEncoder::start(Method method, ByteSource& in, std::uint64_t size, std::ui
                       const std::function<void()>& makeRoom)
 {
     Workspace& w = *work_;
-    const StreamFormat format = streamFormatFor(method);
+    const lh::MethodFormat& format = lh::formatOf(method);
+    if (!format.compressed()) throw std::invalid_argument("not an -lh5-/-lh6-/-lh7- method");
     const int count = partCount(size);
     auto boundary = [&](int i) { return size * static_cast<std::uint64_t>(i) / static_cast<std::uint64_t>(count); };
-    const int window = format.maxDistance() + 1;
+    const int window = format.windowSize();
     for (int i = 0; i < count; ++i) {
         while (w.waiting == w.capacity()) {
             const int before = w.waiting;

@@ -5,7 +5,7 @@
 namespace unlha::encode {
 namespace {
 
-constexpr int kMaxSymbols = 512;  // the largest alphabet, the literal/length one, has 510
+constexpr int kMaxSymbols = lh::kLiteralLengthSymbols;  // the largest alphabet
 
 // Unbounded optimal depths by the two-queue method over m leaves sorted by
 // weight; internal nodes are created in non-decreasing weight order. Blocks

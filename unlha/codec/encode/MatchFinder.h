@@ -1,10 +1,11 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "unlha/codec/encode/StreamFormat.h"
+#include "unlha/codec/encode/Code.h"
 
 namespace unlha::encode {
 
@@ -64,7 +65,10 @@ public:
 
 private:
     static constexpr int kHashBits = 16;
-    static constexpr int kCycle = 1 << 16;  // at least the largest window
+    // Positions further back than any window are never visited, so the
+    // tree's slots can be reused modulo the largest window.
+    static constexpr int kCycle = lh::kMaxWindowSize;
+    static_assert(std::has_single_bit(static_cast<unsigned>(kCycle)));
 
     template <bool kReport>
     int walk(const std::uint8_t* data, int pos, int treeLimit, int reportLimit, Match* out);
@@ -99,7 +103,7 @@ inline int MatchFinder::walk(const std::uint8_t* data, int pos, int treeLimit, i
     int* smallerSlot = &tree_[2 * (pos & (kCycle - 1))];
     int* largerSlot = smallerSlot + 1;
     int count = 0;
-    int best = kMinMatch - 1;
+    int best = lh::kMinMatch - 1;
     int depth = maxDepth_;
     const int oldest = pos - maxDistance_;
     while (candidate >= 0 && candidate >= oldest && depth-- > 0) {

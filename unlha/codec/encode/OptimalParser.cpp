@@ -29,7 +29,7 @@ void OptimalParser::parse(const Stretch& stretch, const CostModel& model, std::v
     way_.assign(static_cast<std::size_t>(length) + 1, kUnreached);
     way_[0] = 0;
     std::uint64_t* const best = way_.data();
-    for (int len = kMinMatch; len <= kMaxMatch; ++len) lengthWay_[len] = way(model.length(len), len, 0) - way(0, 0, 0);
+    for (int len = lh::kMinMatch; len <= lh::kMaxMatch; ++len) lengthWay_[len] = way(model.length(len), len, 0) - way(0, 0, 0);
     const std::uint8_t* bytes = stretch.bytes.data();
 
     int i = 0;
@@ -51,7 +51,7 @@ void OptimalParser::parse(const Stretch& stretch, const CostModel& model, std::v
             continue;
         }
         std::uint64_t* const from = best + i;
-        int len = kMinMatch;
+        int len = lh::kMinMatch;
         for (; m != mEnd; ++m) {
             const std::uint64_t base = here + way(model.distance(m->distance), 0, m->distance);
             const int endStart = m->length - kPricedEnd;

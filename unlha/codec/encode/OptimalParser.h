@@ -5,7 +5,7 @@
 
 #include "unlha/codec/encode/CostModel.h"
 #include "unlha/codec/encode/Stretch.h"
-#include "unlha/codec/encode/StreamFormat.h"
+#include "unlha/codec/encode/Code.h"
 
 namespace unlha::encode {
 
@@ -21,7 +21,7 @@ public:
 private:
     // Per position, the cheapest way found to it (see way() in the source).
     std::vector<std::uint64_t> way_;
-    std::array<std::uint64_t, kMaxMatch + 1> lengthWay_{};
+    std::array<std::uint64_t, lh::kMaxMatch + 1> lengthWay_{};
 };
 
 }  // namespace unlha::encode

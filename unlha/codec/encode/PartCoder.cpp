@@ -17,7 +17,7 @@ std::uint8_t* PartCoder::load(int historyLength, int partLength)
     return bytes_.data();
 }
 
-void PartCoder::code(const StreamFormat& format)
+void PartCoder::code(const lh::MethodFormat& format)
 {
     const std::uint8_t* data = bytes_.data();
     finder_.reset(format.maxDistance());
@@ -25,7 +25,7 @@ void PartCoder::code(const StreamFormat& format)
     blocks_.start(static_cast<std::size_t>(end_ - history_));
     queue_.start(format, blocks_);
     for (int pos = 0; pos < history_; ++pos)
-        if (end_ - pos >= kMinMatch) finder_.insert(data, pos, std::min(kMaxMatch, end_ - pos));
+        if (end_ - pos >= lh::kMinMatch) finder_.insert(data, pos, std::min(lh::kMaxMatch, end_ - pos));
     for (int pos = history_; pos < end_;) {
         const int length = std::min(kStretchBytes, end_ - pos);
         findStretch(finder_, data, pos, length, end_, kNiceLength, stretch_);

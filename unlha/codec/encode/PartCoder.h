@@ -23,7 +23,7 @@ public:
     const std::uint8_t* lastBytes(int n) const { return bytes_.data() + end_ - n; }
 
     // Encodes the loaded part into blocks().
-    void code(const StreamFormat& format);
+    void code(const lh::MethodFormat& format);
     BlockList& blocks() { return blocks_; }
 
 private:

@@ -4,7 +4,7 @@
 
 #include "unlha/codec/encode/Block.h"
 #include "unlha/codec/encode/BlockStats.h"
-#include "unlha/codec/encode/StreamFormat.h"
+#include "unlha/codec/encode/Code.h"
 
 namespace unlha::encode {
 

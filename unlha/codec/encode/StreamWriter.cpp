@@ -8,7 +8,7 @@ constexpr std::uint64_t kMinFinalBlockBits = 64;
 constexpr std::uint64_t kMinStreamBytes = 8;
 }  // namespace
 
-void StreamWriter::start(const StreamFormat& format, ByteSink& sink, std::uint64_t giveUpAt)
+void StreamWriter::start(const lh::MethodFormat& format, ByteSink& sink, std::uint64_t giveUpAt)
 {
     format_ = format;
     out_.start(sink);
@@ -48,7 +48,7 @@ std::optional<std::uint64_t> StreamWriter::finish()
 {
     const bool fold = previous_.stats.codes > 0 && last_.stats.codes > 0 &&
                       last_.block->bitSize() < kMinFinalBlockBits &&
-                      previous_.stats.codes + last_.stats.codes <= kMaxBlockCodes;
+                      previous_.stats.codes + last_.stats.codes <= lh::kMaxBlockCodes;
     if (fold) {
         previous_.codes.insert(previous_.codes.end(), last_.codes.begin(), last_.codes.end());
         previous_.stats.add(last_.stats);

@@ -6,7 +6,7 @@
 
 #include "unlha/codec/encode/BitWriter.h"
 #include "unlha/codec/encode/PendingBlock.h"
-#include "unlha/codec/encode/StreamFormat.h"
+#include "unlha/codec/encode/Code.h"
 
 namespace unlha::encode {
 
@@ -16,7 +16,7 @@ namespace unlha::encode {
 class StreamWriter {
 public:
     // Starts a new stream; the buffers of the last one are kept.
-    void start(const StreamFormat& format, ByteSink& sink, std::uint64_t giveUpAt);
+    void start(const lh::MethodFormat& format, ByteSink& sink, std::uint64_t giveUpAt);
 
     // A closed block: where its codes are, their statistics and the tables
     // built from them.
@@ -39,7 +39,7 @@ public:
 private:
     void write(PendingBlock& block);
 
-    StreamFormat format_{};
+    lh::MethodFormat format_{};
     BitWriter out_;
     std::uint64_t giveUpAt_ = 0;
     PendingBlock previous_;

@@ -24,7 +24,7 @@ BlockStats statsOf(const std::vector<Code>& codes)
 
 void StretchCoder::code(const Stretch& stretch)
 {
-    const StreamFormat& format = blocks_.format();
+    const lh::MethodFormat& format = blocks_.format();
     const Block* open = blocks_.openBlock();
     if (!open) {
         // No block to start from: a first guess, refined twice with the

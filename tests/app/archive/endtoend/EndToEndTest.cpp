@@ -2,7 +2,7 @@
 #include "MessageTexts.h"
 
 #include "archive/Archiver.h"
-#include "archive/ProgressWindow.h"
+#include "app/ProgressWindow.h"
 #include "platform/Guard.h"
 #include "unlha/command/Unlha.h"
 
@@ -154,21 +154,28 @@ public:
     WatchedArchiver() { installArchiver(this); }
     ~WatchedArchiver() override { installArchiver(nullptr); }
     std::uint16_t version() override { return UnlhaGetVersion(); }
-    int run(const std::string& commandLine) override
+    ArchiverOutcome run(const std::string& commandLine, const MemberProgress& progress) override
     {
-        const int result = Unlha(nullptr, commandLine.c_str(), nullptr, 0);
+        // The library itself runs the command.
+        installArchiver(nullptr);
+        const ArchiverOutcome outcome = archiver().run(commandLine, progress);
+        installArchiver(this);
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (!qobject_cast<ProgressWindow*>(widget) || !widget->isVisible())
                 continue;
             ++progressWindows;
-            lastMember = widget->findChild<QLabel*>()->text();
+            lastMember = widget->findChild<QLabel*>("member")->toolTip();
+            lastName = widget->findChild<QLabel*>("name")->text();
+            lastStep = widget->findChild<QLabel*>("step")->text();
             const auto* bar = widget->findChild<QProgressBar*>();
             finished = bar->value() == bar->maximum();
         }
-        return result;
+        return outcome;
     }
     int progressWindows = 0;
     QString lastMember;
+    QString lastName;
+    QString lastStep;
     bool finished = false;
 };
 
@@ -294,6 +301,8 @@ void EndToEndTest::progressWindowOnlyWithoutTheNoDialogSwitch()
     QCOMPARE(archiver.progressWindows, shown ? 2 : 0);
     if (shown) {
         QCOMPARE(archiver.lastMember, QString::fromStdString(game.paths[0]));
+        QCOMPARE(archiver.lastName, QString("Game"));
+        QCOMPARE(archiver.lastStep, QString("1 / 1"));
         QVERIFY(archiver.finished);
     }
 
@@ -363,14 +372,16 @@ void EndToEndTest::upperCaseExtensionIsRestoredAndDeleted()
 void EndToEndTest::damagedArchiveLeavesTheLiveSave_data()
 {
     QTest::addColumn<QString>("damage");
-    QTest::newRow("byte changed in the last member") << "flip";
-    QTest::newRow("cut inside the last member") << "truncate";
-    QTest::newRow("not an LZH archive") << "replace";
+    QTest::addColumn<QString>("damageReason");
+    QTest::newRow("byte changed in the last member") << "flip" << "アーカイブが壊れています";
+    QTest::newRow("cut inside the last member") << "truncate" << "アーカイブが壊れています";
+    QTest::newRow("not an LZH archive") << "replace" << "アーカイブが壊れています";
 }
 
 void EndToEndTest::damagedArchiveLeavesTheLiveSave()
 {
     QFETCH(QString, damage);
+    QFETCH(QString, damageReason);
     Session session;
     const SaveGame game(session.folder, "Game", "game", {"first.sav", "second.sav"});
     showGames(*session.window, {game.entry});
@@ -391,7 +402,10 @@ void EndToEndTest::damagedArchiveLeavesTheLiveSave()
     select(*session.window->ListBox2, {0});
     session.run(&TForm1::restore2Click);
 
-    QCOMPARE(session.lastBox().text, "リストア終了しました" + FailedHeading + "\nGame");
+    // A changed byte is a CRC error or a broken stream, as it falls; the
+    // reason names the member when it is the former.
+    const std::string notice = "リストア終了しました" + FailedHeading + "\nGame：" + damageReason.toStdString();
+    QVERIFY2(session.lastBox().text.rfind(notice, 0) == 0, session.lastBox().text.c_str());
     QCOMPARE(session.lastBox().flags, 48);
     const Snapshot after = snapshot(game);
     QVERIFY(after.bytes == live.bytes);
@@ -402,13 +416,15 @@ void EndToEndTest::damagedArchiveLeavesTheLiveSave()
 void EndToEndTest::failedBackupKeepsTheEarlierArchive_data()
 {
     QTest::addColumn<QString>("obstacle");
-    QTest::newRow("a folder where the archive goes") << "folder";
-    QTest::newRow("an earlier file that is not an archive") << "not an archive";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder where the archive goes") << "folder" << "アーカイブの場所にファイルでないものがあります";
+    QTest::newRow("an earlier file that is not an archive") << "not an archive" << "アーカイブが壊れています";
 }
 
 void EndToEndTest::failedBackupKeepsTheEarlierArchive()
 {
     QFETCH(QString, obstacle);
+    QFETCH(QString, reason);
     Session session;
     const SaveGame game(session.folder, "Game", "game", {"a.sav"});
     const SaveGame other(session.folder, "Other", "other", {"b.sav"});
@@ -420,7 +436,7 @@ void EndToEndTest::failedBackupKeepsTheEarlierArchive()
 
     session.run(&TForm1::backup1Click);
 
-    QCOMPARE(session.lastBox().text, "バックアップ終了しました" + FailedHeading + "\nGame");
+    QCOMPARE(session.lastBox().text, "バックアップ終了しました" + FailedHeading + "\nGame：" + reason.toStdString());
     QCOMPARE(session.lastBox().flags, 48);
     if (obstacle == "folder")
         QVERIFY(fs::is_directory(session.folder / "backup/Game.lzh/inside"));
@@ -471,7 +487,7 @@ void EndToEndTest::gameWithoutSaveFilesMakesNoArchive()
 
     session.run(&TForm1::backup1Click);
 
-    QCOMPARE(session.lastBox().text, "バックアップ終了しました" + FailedHeading + "\nGame");
+    QCOMPARE(session.lastBox().text, "バックアップ終了しました" + FailedHeading + "\nGame：圧縮するファイルがありません");
     QCOMPARE(session.lastBox().flags, 48);
     QVERIFY(!fs::exists(session.archive("Game")));
     QCOMPARE(session.window->ListBox2->count(), 0);
@@ -488,7 +504,7 @@ void EndToEndTest::removedBackupFolder()
 
     // Restore rebuilds no list: its command fails and is named.
     session.run(&TForm1::restore1Click);
-    QCOMPARE(session.lastBox().text, "リストア終了しました" + FailedHeading + "\nGame");
+    QCOMPARE(session.lastBox().text, "リストア終了しました" + FailedHeading + "\nGame：アーカイブが見つかりません");
     QCOMPARE(readBytes(game.paths[0]), std::string("live"));
 
     // Backup runs its commands, then cannot enter the folder: the error, no notice.
@@ -563,7 +579,8 @@ void EndToEndTest::batchRunWithFailureEndsWithStatus1()
 
     QCOMPARE(batch.program.exitCode(), 1);
     const QString errors = QString::fromUtf8(batch.program.readAllStandardError());
-    QVERIFY2(errors.contains(QString::fromStdString(Title + ": 次の処理に失敗しました：\n" + Title + ": Blocked\n")),
+    QVERIFY2(errors.contains(QString::fromStdString(Title + ": 次の処理に失敗しました：\n" + Title +
+                                                    ": Blocked：アーカイブの場所にファイルでないものがあります\n")),
              qPrintable(errors));
     QVERIFY(batch.folder.exists("backup/Alpha.lzh"));
     QVERIFY(!batch.folder.exists("vesk.ini"));

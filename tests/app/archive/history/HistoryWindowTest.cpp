@@ -91,7 +91,7 @@ private slots:
     void anArchiveWritingOutsideTheSaveFolderIsNotRestored();
     void backupKeepsTheReplacedArchiveOnlyWhenTheSavesChanged();
     void restoreKeepsTheReplacedFilesAndCanBeUndone();
-    void aSafetyCopyThatCannotBeWrittenStopsTheRestore();
+    void aHistoryThatCannotBeWrittenStopsRestoreAndBackup();
     void historyZeroKeepsNothing();
 };
 
@@ -109,7 +109,9 @@ void HistoryWindowTest::anArchiveWritingOutsideTheSaveFolderIsNotRestored()
 
     session.run(&TForm1::restore1Click);
 
-    QVERIFY(session.lastBox().text.starts_with(RestoreFinished + FailedHeading + "\nSample Quest"));
+    QCOMPARE(session.lastBox().text, RestoreFinished + FailedHeading + "\nSample Quest：「" +
+                                         session.folder / "home/.bashrc" + "」はセーブフォルダ「" +
+                                         session.folder / "saves/quest/" + "」の外にあるため書き戻せません");
     QCOMPARE(session.lastBox().flags, 48);
     QCOMPARE(session.folder.readFile("home/.bashrc"), std::string("the user's own"));
     QCOMPARE(session.saved("first.sav"), std::string("played on"));
@@ -167,7 +169,7 @@ void HistoryWindowTest::restoreKeepsTheReplacedFilesAndCanBeUndone()
     QCOMPARE(session.saved("second.sav"), std::string("second, as saved"));
 }
 
-void HistoryWindowTest::aSafetyCopyThatCannotBeWrittenStopsTheRestore()
+void HistoryWindowTest::aHistoryThatCannotBeWrittenStopsRestoreAndBackup()
 {
     Session session;
     session.run(&TForm1::backup1Click);
@@ -175,8 +177,18 @@ void HistoryWindowTest::aSafetyCopyThatCannotBeWrittenStopsTheRestore()
     session.folder.writeFile("backup/history", "a file where the folder goes");
 
     session.run(&TForm1::restore1Click);
-    QVERIFY(session.lastBox().text.starts_with(RestoreFinished + FailedHeading + "\nSample Quest"));
+    QVERIFY2(session.lastBox().text.starts_with(RestoreFinished + FailedHeading +
+                                                "\nSample Quest：リストア前の控えを作れません（履歴フォルダ「"),
+             session.lastBox().text.c_str());
     QCOMPARE(session.saved("first.sav"), std::string("played on"));
+
+    // A backup that would replace the archive without keeping it does not run.
+    const std::string archived = session.folder.readFile("backup/Sample Quest.lzh");
+    session.run(&TForm1::backup1Click);
+    QVERIFY2(session.lastBox().text.starts_with("バックアップ終了しました" + FailedHeading +
+                                                "\nSample Quest：前回の書庫を履歴に残せません（"),
+             session.lastBox().text.c_str());
+    QVERIFY(session.folder.readFile("backup/Sample Quest.lzh") == archived);
 }
 
 void HistoryWindowTest::historyZeroKeepsNothing()

@@ -1,0 +1,36 @@
+#include "app/CompletionNotice.h"
+
+#include "platform/MessageBox.h"
+
+namespace vesk {
+
+namespace {
+
+const char* const FailedHeading = "次の処理に失敗しました：";
+
+std::string failureLine(const TaskFailure& failure)
+{
+    return failure.name + "：" + failure.reason;
+}
+
+}  // namespace
+
+Notice completionNotice(const std::string& finished, const OperationResult& result)
+{
+    if (result.failures.empty())
+        return {finished, MbOk};
+    std::string text = finished + "\n\n" + FailedHeading;
+    for (const TaskFailure& failure : result.failures)
+        text += "\n" + failureLine(failure);
+    return {text, MbIconWarning};
+}
+
+void reportFailures(std::ostream& out, const std::string& caption, const OperationResult& result)
+{
+    out << caption << ": " << FailedHeading << '\n';
+    for (const TaskFailure& failure : result.failures)
+        out << caption << ": " << failureLine(failure) << '\n';
+    out.flush();
+}
+
+}  // namespace vesk

@@ -1,0 +1,25 @@
+#pragma once
+#include "archive/ArchiveOperation.h"
+
+#include <ostream>
+#include <string>
+
+namespace vesk {
+
+// A notice box: its text and its message-box flags.
+struct Notice {
+    std::string text;
+    int flags;
+};
+
+// The notice that ends a backup or a restore: `finished` alone with no icon
+// when every task succeeded; otherwise with the warning icon, followed by a
+// blank line, "次の処理に失敗しました：" and one line "name：reason" per
+// failed task.
+Notice completionNotice(const std::string& finished, const OperationResult& result);
+
+// For a run nobody watches: the same list of failures on `out`, each line
+// after "<caption>: ".
+void reportFailures(std::ostream& out, const std::string& caption, const OperationResult& result);
+
+}  // namespace vesk

@@ -1,0 +1,39 @@
+#pragma once
+#include "archive/ArchiveList.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vesk {
+
+// The settings a backup or a restore works with.
+struct ArchiveSettings {
+    std::string backupFolder;
+    std::string archiveCommand;
+    std::string dialogSwitch;
+};
+
+// One unit of a backup or a restore: one game packed, or one archive
+// unpacked.
+struct ArchiveTask {
+    std::string name;         // the game's title or the archive's name: how progress and failures name it
+    std::string archivePath;  // the archive the command writes or reads
+    std::string commandLine;  // the archiver command that does the work
+    // The bytes the whole task will go through, 0 when unknown; asked only
+    // when the archiver reports progress.
+    std::function<std::uint64_t()> measureBytes;
+};
+
+// Packs a game's save files into backupFolder + title + ".lzh".
+ArchiveTask backupTask(const ArchiveSettings& settings, const std::string& title, const std::string& fileArgs);
+
+// Unpacks an archive of the list back to where its files came from.
+ArchiveTask restoreTask(const ArchiveSettings& settings, const ArchiveFile& archive);
+
+// The words of an archiver command line as the archiver splits them: blanks
+// separate words, double quotes group blanks and are removed.
+std::vector<std::string> commandWords(const std::string& commandLine);
+
+}  // namespace vesk

@@ -1,0 +1,124 @@
+#include "archive/FailureReason.h"
+
+#include "unlha/command/ResultCode.h"
+
+#include <array>
+#include <utility>
+
+namespace vesk {
+
+namespace {
+
+// The text of the log's first error line, without the "error: " before it
+// and the note that nothing was extracted after it.
+std::string firstError(const std::string& log)
+{
+    const std::string marker = "error: ";
+    std::size_t start = log.rfind(marker, 0) == 0 ? 0 : log.find("\n" + marker);
+    if (start == std::string::npos)
+        return {};
+    start = log.find(marker, start) + marker.size();
+    std::string line = log.substr(start, log.find('\n', start) - start);
+    const std::string note = " (nothing was extracted)";
+    if (line.size() >= note.size() && line.compare(line.size() - note.size(), note.size(), note) == 0)
+        line.resize(line.size() - note.size());
+    return line;
+}
+
+bool startsWith(const std::string& text, const std::string& start)
+{
+    return text.rfind(start, 0) == 0;
+}
+
+// The system's reason, the text after the line's last ": ", in Japanese
+// where it is one of the usual ones.
+std::string systemCause(const std::string& line)
+{
+    const std::size_t colon = line.rfind(": ");
+    if (colon == std::string::npos)
+        return {};
+    const std::string cause = line.substr(colon + 2);
+    static const std::array<std::pair<const char*, const char*>, 9> Japanese{{
+        {"Permission denied", "アクセスが拒否されました"},
+        {"Operation not permitted", "許可されていません"},
+        {"No such file or directory", "見つかりません"},
+        {"No space left on device", "ディスクの空きが足りません"},
+        {"Disk quota exceeded", "ディスクの割り当てを超えました"},
+        {"Read-only file system", "読み取り専用です"},
+        {"Is a directory", "同じ名前のフォルダがあります"},
+        {"Not a directory", "途中の名前がフォルダではありません"},
+        {"Input/output error", "読み書きのエラーです"},
+    }};
+    for (const auto& [english, japanese] : Japanese)
+        if (cause == english)
+            return japanese;
+    return cause;
+}
+
+std::string withCause(const std::string& what, const std::string& cause)
+{
+    return cause.empty() ? what : what + "（" + cause + "）";
+}
+
+// The path between `prefix` and the ": " that ends it (the first one
+// followed by `follower`, when given); empty when the line is not shaped so.
+std::string pathAfter(const std::string& line, const std::string& prefix, const std::string& follower = {})
+{
+    if (!startsWith(line, prefix))
+        return {};
+    const std::size_t end = follower.empty() ? line.rfind(": ") : line.find(": " + follower, prefix.size());
+    if (end == std::string::npos || end < prefix.size())
+        return {};
+    return line.substr(prefix.size(), end - prefix.size());
+}
+
+}  // namespace
+
+std::string failureReason(int resultCode, const std::string& log)
+{
+    namespace result = unlha::result;
+    const std::string line = firstError(log);
+    switch (resultCode) {
+    case result::BadCommandLine:
+        return "コマンドラインが正しくありません";
+    case result::ArchiveNotFound:
+        return "アーカイブが見つかりません";
+    case result::ArchiveNotReadable: {
+        const std::string cause = systemCause(line);
+        if (cause == "アクセスが拒否されました")
+            return withCause("アーカイブを読み込めません", cause);
+        return "アーカイブが壊れています";
+    }
+    case result::CrcError: {
+        const std::string prefix = "CRC error in ";
+        if (startsWith(line, prefix))
+            return "アーカイブが壊れています（" + line.substr(prefix.size()) + " のCRCエラー）";
+        return "アーカイブが壊れています（CRCエラー）";
+    }
+    case result::ArchiveNotWritable: {
+        const std::string notAFile = " exists and is not a file";
+        if (line.size() > notAFile.size() && line.compare(line.size() - notAFile.size(), notAFile.size(), notAFile) == 0)
+            return "アーカイブの場所にファイルでないものがあります";
+        return withCause("アーカイブを書き込めません", systemCause(line));
+    }
+    case result::NothingToPack:
+        return "圧縮するファイルがありません";
+    case result::SourceNotReadable: {
+        const std::string path = pathAfter(line, "cannot read ");
+        return withCause(path.empty() ? "ファイルを読み込めません" : path + " を読み込めません", systemCause(line));
+    }
+    case result::ExtractFailed: {
+        const std::string path = pathAfter(line, "not extracted: ", "cannot ");
+        return withCause(path.empty() ? "ファイルを書き込めません" : path + " を書き込めません", systemCause(line));
+    }
+    case result::UnsafeMember: {
+        const std::string path = pathAfter(line, "refused ");
+        return path.empty() ? "安全でないファイルが含まれています"
+                            : "安全でないファイルが含まれています（" + path + "）";
+    }
+    default:
+        return "アーカイブの処理に失敗しました（結果 " + std::to_string(resultCode) + "）";
+    }
+}
+
+}  // namespace vesk
