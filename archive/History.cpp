@@ -175,7 +175,7 @@ void Generation::settle()
 }
 
 std::string keepBeforeRestore(const std::string& historyFolder, const std::vector<unlha::Member>& members,
-                              std::time_t now, int keep, const std::string& restoredArchive)
+                              std::time_t now, int keep)
 {
     if (keep <= 0)
         return {};
@@ -207,7 +207,6 @@ std::string keepBeforeRestore(const std::string& historyFolder, const std::vecto
         log.resize(log.find('\0'));
         throw HistoryError(std::string(SafetyCopyFailure) + "（" + lastLogLine(log) + "）");
     }
-    trimHistory(historyFolder, keep, {copy, restoredArchive});
     return copy;
 }
 

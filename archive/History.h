@@ -51,12 +51,11 @@ private:
 
 // Before a restore: packs the live files that the members would replace (those
 // that exist) with their full paths into `historyFolder` as
-// "<stamp of now> リストア前.lzh", then trims the history to `keep` archives,
-// the copy and the archive being restored spared. Returns the copy's path,
-// or empty when there was nothing to keep or `keep` is 0. Raises HistoryError
-// when the copy cannot be written; the restore must not run then.
+// "<stamp of now> リストア前.lzh". Returns the copy's path, or empty when
+// there was nothing to keep or `keep` is 0. Raises HistoryError when the copy
+// cannot be written; the restore must not run then.
 std::string keepBeforeRestore(const std::string& historyFolder, const std::vector<unlha::Member>& members,
-                              std::time_t now, int keep, const std::string& restoredArchive);
+                              std::time_t now, int keep);
 
 // Removes all but the newest `keep` archives of a history folder (names that
 // begin with a stamp and end in ".lzh"; nothing else there is touched),

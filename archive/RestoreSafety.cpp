@@ -36,12 +36,18 @@ std::optional<std::string> prepareRestore(const RestoreSafety& safety, const std
     const std::string title = titleOfArchive(backupFolder, archiveName);
     if (auto refusal = restoreScopeRefusal(title, definitionsTitled(safety.definitionFolder, title), members))
         return refusal;
+    const std::string history = historyFolderOfArchive(backupFolder, archiveName);
+    std::string copy;
     try {
-        keepBeforeRestore(historyFolderOfArchive(backupFolder, archiveName), members, now, safety.historyKeep,
-                          archiveFile);
+        copy = keepBeforeRestore(history, members, now, safety.historyKeep);
     } catch (const HistoryError& e) {
         return e.what();
     }
+    // Restoring from the history folder itself (one archive or all of them)
+    // trims nothing there, so no archive of the list goes before its turn;
+    // the next backup of the game trims.
+    if (!copy.empty() && history != backupFolder)
+        trimHistory(history, safety.historyKeep, {copy});
     return std::nullopt;
 }
 

@@ -94,7 +94,7 @@ TEST(SafetyCopy, ACopyThatCannotBeWrittenStopsTheRestore)
     EXPECT_NE(refusal->find(set.backupFolder() + "history/"), std::string::npos) << *refusal;
 }
 
-TEST(SafetyCopy, TheHistoryIsTrimmedButTheRestoredArchiveStays)
+TEST(SafetyCopy, RestoringTrimsTheHistoryUnlessItRestoresFromIt)
 {
     SaveSet set;
     set.define({"first.sav"});
@@ -102,13 +102,18 @@ TEST(SafetyCopy, TheHistoryIsTrimmedButTheRestoredArchiveStays)
     ASSERT_EQ(set.backUp({"first.sav"}), 0);
     const std::string history = vesk::historyFolder(set.backupFolder(), set.title());
     std::filesystem::create_directories(history);
-    const std::string generation = vesk::historyStamp(1600000000);
-    std::filesystem::copy_file(set.archive(), history + generation + ".lzh");
-    set.write("backup/history/Sample Quest/" + vesk::historyStamp(1650000000) + ".lzh", "other");
+    const std::string oldest = vesk::historyStamp(1600000000);
+    const std::string older = vesk::historyStamp(1650000000);
+    std::filesystem::copy_file(set.archive(), history + oldest + ".lzh");
+    std::filesystem::copy_file(set.archive(), history + older + ".lzh");
 
-    // Restoring the oldest generation with room for one: the safety copy and
-    // the generation being restored stay, the other goes.
-    ASSERT_FALSE(prepare(set, 1, history, generation));
+    // Restoring from the history folder (as restoring all of it would, oldest
+    // first) keeps every archive of its list.
+    ASSERT_FALSE(prepare(set, 1, history, oldest));
     EXPECT_EQ(SaveSet::namesIn(history),
-              (std::vector<std::string>{generation + ".lzh", safetyCopyName() + ".lzh"}));
+              (std::vector<std::string>{oldest + ".lzh", older + ".lzh", safetyCopyName() + ".lzh"}));
+
+    // Restoring from the backup folder trims to the newest, the new copy.
+    ASSERT_FALSE(prepare(set, 1, set.backupFolder(), set.title(), RestoreTime + 60));
+    EXPECT_EQ(SaveSet::namesIn(history), std::vector<std::string>{safetyCopyName(RestoreTime + 60) + ".lzh"});
 }
