@@ -59,10 +59,10 @@ struct Decoded {
     bool replaces;  // a file was there before
 };
 
-// Extraction in two steps, so that a damaged archive changes no live file:
-// every member is first decoded into a temporary file beside its
-// destination, its CRC checked; only when the whole archive has read well
-// are they renamed over their destinations. A file that replaces another is
+// Extraction in two steps, so that an archive is restored whole or not at
+// all: every member is first decoded into a temporary file beside its
+// destination, its CRC checked; only when every member has succeeded are
+// they renamed over their destinations. A file that replaces another is
 // flushed to disk first, so that a crash never leaves an incomplete file in
 // place of a whole one; a new file has nothing to lose, and is left to the
 // system's own writing.
@@ -82,6 +82,10 @@ public:
     void file(ArchiveReader& reader, const Member& m, const std::string& destination) {
         const std::string folder = folderOf(destination);
         makeFolders(folder, madeFolders_);
+        struct stat st;
+        const bool replaces = ::lstat(destination.c_str(), &st) == 0;
+        // Caught now, so that it cannot stop the renames halfway.
+        if (replaces && S_ISDIR(st.st_mode)) throw IoError("a folder is in the way: " + destination);
         auto temporary = std::make_unique<TemporaryFile>(folder);
         DescriptorSink sink(temporary->descriptor());
         const auto report = progress_.forMember(m.path);
@@ -93,8 +97,6 @@ public:
         }
         if (sink.failure() != 0) throw IoError("cannot write " + temporary->path() + ": " + systemError(sink.failure()));
         setTimesAndMode(temporary->descriptor(), destination, m);
-        struct stat st;
-        const bool replaces = ::lstat(destination.c_str(), &st) == 0;
         // A large file to be flushed starts for the disk at once, while the
         // next members are decoded; for a small one, starting costs more than
         // the batched flush later.
@@ -108,33 +110,39 @@ public:
         folders_.push_back({destination, m});
     }
 
-    // Flushes the files that replace others to disk, renames each decoded
-    // file over its destination, then flushes once each folder where a file
-    // was replaced. A file whose data did not reach the disk is not put in
-    // place. Returns whether every file was.
-    bool putInPlace() {
-        placed_ = true;
+    // Flushes the files that replace others to disk, so that none of them can
+    // be lost to a crash once renamed. Returns whether all got there.
+    bool flush() {
         std::vector<std::string> paths;
         for (const Decoded& d : decoded_)
             if (d.replaces) paths.push_back(d.file->path());
-        const std::vector<std::string> flushErrors = syncFiles(paths);
-        std::size_t flushed = 0;  // replacing files met so far
-        bool allPlaced = true;
+        bool flushed = true;
+        for (const std::string& error : syncFiles(paths)) {
+            if (error.empty()) continue;
+            log_.error(error);
+            flushed = false;
+        }
+        return flushed;
+    }
+
+    // Renames each decoded file over its destination, then flushes once each
+    // folder where a file was replaced. Checks made while decoding leave
+    // little for a rename to fail on; if one does, the others still go in
+    // place, and the log says how many did. Returns whether all did.
+    bool putInPlace() {
+        placed_ = true;
+        std::size_t placed = 0;
         std::vector<std::string> changed;
         for (const Decoded& d : decoded_) {
             try {
-                if (d.replaces) {
-                    const std::string& error = flushErrors[flushed++];
-                    if (!error.empty()) throw IoError(error);
-                }
                 d.file->moveTo(d.destination);
+                ++placed;
                 log_.info("extracted: " + d.destination);
                 const std::string folder = folderOf(d.destination);
                 if (d.replaces && std::find(changed.begin(), changed.end(), folder) == changed.end())
                     changed.push_back(folder);
             } catch (const IoError& e) {
                 log_.error(std::string("not extracted: ") + d.destination + ": " + e.what());
-                allPlaced = false;
             }
         }
         for (const std::string& folder : changed) {
@@ -145,8 +153,12 @@ public:
                 log_.warning(e.what());
             }
         }
+        const bool all = placed == decoded_.size();
+        if (!all)
+            log_.error("the restore is incomplete: " + std::to_string(placed) + " of " +
+                       std::to_string(decoded_.size()) + " files were put in place");
         decoded_.clear();
-        return allPlaced;
+        return all;
     }
 
     // Folders get their times and permissions last: writing into a folder
@@ -182,7 +194,14 @@ int extract(const Command& command, Log& log, const Progress& progress) {
     if (::stat(archivePath.c_str(), &st) != 0)
         throw CommandError(result::ArchiveNotFound, "cannot open the archive " + archivePath + ": " + systemError(errno));
 
+    // The first failure decides the result; after it nothing more is
+    // decoded, but the remaining members are still checked so that the log
+    // names every one that would be refused.
     int outcome = result::Ok;
+    const auto fail = [&](int code, const std::string& line) {
+        log.error(line);
+        if (outcome == result::Ok) outcome = code;
+    };
     std::vector<std::string> taken;
     Extractor extractor(log, progress);
     try {
@@ -192,28 +211,32 @@ int extract(const Command& command, Log& log, const Progress& progress) {
                 if (!selected(*m, command.files)) continue;
                 taken.push_back(m->path);
                 if (const auto why = refusalReason(*m)) {
-                    log.error("refused " + m->path + ": " + *why);
-                    if (outcome == result::Ok) outcome = result::UnsafeMember;
+                    fail(result::UnsafeMember, "refused " + m->path + ": " + *why);
                     continue;
                 }
+                if (outcome != result::Ok) continue;
                 const std::string destination = destinationOf(m->path, command.destination);
                 try {
                     if (m->isDirectory()) extractor.folder(*m, destination);
                     else extractor.file(reader, *m, destination);
                 } catch (const IoError& e) {
-                    log.error(std::string("not extracted: ") + m->path + ": " + e.what());
-                    if (outcome == result::Ok) outcome = result::ExtractFailed;
+                    fail(result::ExtractFailed, std::string("cannot extract ") + m->path + ": " + e.what());
                 }
             }
         });
     } catch (const CommandError& e) {
         throw CommandError(e.code(), std::string(e.what()) + " (nothing was extracted)");
     }
-    if (!extractor.putInPlace() && outcome == result::Ok) outcome = result::ExtractFailed;
-    extractor.finishFolders();
     for (const std::string& name : command.files)
         if (std::none_of(taken.begin(), taken.end(), [&](const std::string& path) { return covers(name, path); }))
             log.warning("not in the archive: " + name);
+    if (outcome == result::Ok && !extractor.flush()) outcome = result::ExtractFailed;
+    if (outcome != result::Ok) {
+        log.error("nothing was extracted: the archive is restored whole or not at all");
+        return outcome;
+    }
+    if (!extractor.putInPlace()) outcome = result::ExtractFailed;
+    extractor.finishFolders();
     return outcome;
 }
 

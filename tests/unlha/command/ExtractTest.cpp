@@ -1,6 +1,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Support.h"
@@ -185,53 +186,73 @@ TEST_F(Extract, CompressedDamageIsCaughtToo) {
     EXPECT_EQ(readText(save + "/slot 1.sav"), "live one");
 }
 
-TEST_F(Extract, AFailedWriteLeavesTheLiveFileAndNoTemporary) {
+// The first member fits under the limit, the second does not: a restore that
+// put members in place one by one would leave a set of two versions.
+TEST_F(Extract, AFailedWriteChangesNoLiveFileAndLeavesNoTemporary) {
     backUp();
     writeText(save + "/slot 1.sav", "live one");
+    writeText(save + "/slot 2.sav", "live two");
     // A file size limit stands in for a full disk: writes past it fail.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
     ::getrlimit(RLIMIT_FSIZE, &old);
     rlimit small = old;
-    small.rlim_cur = 10'000;
+    small.rlim_cur = 25'000;
     ::setrlimit(RLIMIT_FSIZE, &small);
     const Outcome out = run(restoreCommand("", archive));
     ::setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(out.code, result::ExtractFailed) << out.log;
+    EXPECT_NE(out.log.find("nothing was extracted"), std::string::npos) << out.log;
     EXPECT_EQ(readText(save + "/slot 1.sav"), "live one");
+    EXPECT_EQ(readText(save + "/slot 2.sav"), "live two");
     EXPECT_EQ(filesBelow(save), (std::vector<std::string>{save + "/slot 1.sav", save + "/slot 2.sav"}));
 }
 
-TEST_F(Extract, RefusesClimbingPathsAndLinks) {
-    const std::string crafted = dir / "crafted.lzh";
-    {
-        unlha::ArchiveWriter writer(crafted, {});
-        writer.addFile("../escaped.txt", save + "/slot 1.sav");
-        writer.addFile("sub/../../escaped2.txt", save + "/slot 1.sav");
-        writer.addDirectory("link/", 0, 0120777);
-        writer.addFile("fine.txt", save + "/slot 2.sav");
-        writer.finish();
+// One refused member refuses the whole archive: the good members around it
+// are not put in place either, and no folder is left behind.
+TEST_F(Extract, ARefusedMemberRefusesTheWholeArchive) {
+    struct Case {
+        const char* name;
+        std::function<void(unlha::ArchiveWriter&)> add;
+    };
+    const std::vector<Case> cases = {
+        {"parent folder", [&](auto& w) { w.addFile("../escaped.txt", save + "/slot 1.sav"); }},
+        {"parent inside", [&](auto& w) { w.addFile("sub/../../escaped2.txt", save + "/slot 1.sav"); }},
+        {"link", [&](auto& w) { w.addDirectory("link/", 0, 0120777); }},
+        {"device", [&](auto& w) { w.addDirectory("dev/", 0, 0020666); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string crafted = dir / "crafted.lzh";
+        {
+            unlha::ArchiveWriter writer(crafted, {});
+            writer.addFile("first.txt", save + "/slot 1.sav");
+            writer.addDirectory("folder/", 0, 040755);
+            c.add(writer);
+            writer.addFile("folder/fine.txt", save + "/slot 2.sav");
+            writer.finish();
+        }
+        const std::string out = dir / "deep/out/";
+        const Outcome o = run("x " + q(crafted) + " " + q(out));
+        EXPECT_EQ(o.code, result::UnsafeMember) << o.log;
+        EXPECT_NE(o.log.find("refused"), std::string::npos) << o.log;
+        EXPECT_NE(o.log.find("nothing was extracted"), std::string::npos) << o.log;
+        EXPECT_FALSE(exists(dir / "deep")) << o.log;
+        EXPECT_FALSE(exists(dir / "escaped.txt"));
     }
-    const std::string out = dir / "deep/out/";
-    const Outcome o = run("x " + q(crafted) + " " + q(out));
-    EXPECT_EQ(o.code, result::UnsafeMember) << o.log;
-    EXPECT_NE(o.log.find("../escaped.txt"), std::string::npos) << o.log;
-    EXPECT_FALSE(exists(dir / "deep/escaped.txt"));
-    EXPECT_FALSE(exists(dir / "deep/escaped2.txt"));
-    EXPECT_FALSE(exists(out + "link"));
-    EXPECT_EQ(readText(out + "fine.txt"), second);
 }
 
-TEST_F(Extract, AMemberThatCannotBeWrittenDoesNotStopTheOthers) {
+TEST_F(Extract, AMemberThatCannotBeWrittenStopsTheWholeRestore) {
     backUp();
+    writeText(save + "/slot 2.sav", "live two");
     std::filesystem::remove(save + "/slot 1.sav");
     std::filesystem::create_directories(save + "/slot 1.sav/in the way");
     const Outcome out = run(restoreCommand("", archive));
     EXPECT_EQ(out.code, result::ExtractFailed) << out.log;
+    EXPECT_NE(out.log.find("slot 1.sav"), std::string::npos) << out.log;
     EXPECT_TRUE(std::filesystem::is_directory(save + "/slot 1.sav/in the way"));
-    writeText(save + "/slot 2.sav", "old");
-    EXPECT_EQ(run(restoreCommand("", archive)).code, result::ExtractFailed);
-    EXPECT_EQ(readText(save + "/slot 2.sav"), second);
+    EXPECT_EQ(readText(save + "/slot 2.sav"), "live two");
+    EXPECT_EQ(filesBelow(save).size(), 3u);
 }
 
 }  // namespace
