@@ -255,4 +255,50 @@ TEST_F(Extract, AMemberThatCannotBeWrittenStopsTheWholeRestore) {
     EXPECT_EQ(filesBelow(save).size(), 3u);
 }
 
+// Every proper prefix of an archive is a damaged archive: cut inside a
+// member, exactly between members, before the end marker, or empty.
+TEST_F(Extract, EveryCutArchiveIsRefusedAndWritesNothing) {
+    writeText(dir / "small/one.txt", "first member");
+    writeText(dir / "small/two.txt", "second");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir / "small");
+    const int packed = run("a -n " + q(dir / "backup/small") + " one.txt two.txt").code;
+    std::filesystem::current_path(cwd);
+    ASSERT_EQ(packed, result::Ok);
+    const std::string whole = readText(dir / "backup/small.lzh");
+    const std::string cut = dir / "backup/cut.lzh";
+    const std::string out = dir / "out/";
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+        SCOPED_TRACE(n);
+        writeText(cut, whole.substr(0, n));
+        const Outcome x = run("x -n " + q(cut) + " " + q(out));
+        EXPECT_EQ(x.code, result::ArchiveNotReadable) << x.log;
+        EXPECT_FALSE(exists(dir / "out"));
+        EXPECT_EQ(run("t -n " + q(cut)).code, result::ArchiveNotReadable);
+    }
+    writeText(cut, whole);
+    ASSERT_EQ(run("x -n " + q(cut) + " " + q(out)).code, result::Ok);
+    EXPECT_EQ(readText(out + "two.txt"), "second");
+}
+
+// l shows the members it could read, and says the archive is cut.
+TEST_F(Extract, ListingACutArchiveShowsWhatItHasAndSaysItIsCut) {
+    writeText(dir / "small/one.txt", "first member");
+    writeText(dir / "small/two.txt", "second");
+    const std::string whole = dir / "backup/whole.lzh";
+    ASSERT_EQ(run("a -n " + q(whole) + " " + q(dir / "small/one.txt") + " " + q(dir / "small/two.txt")).code,
+              result::Ok);
+    const std::string bytes = readText(whole);
+    ASSERT_EQ(bytes.back(), '\0');
+    const std::string cut = dir / "backup/cut.lzh";
+    writeText(cut, bytes.substr(0, bytes.size() - 1));
+    const Outcome l = run("l " + q(cut));
+    EXPECT_EQ(l.code, result::ArchiveNotReadable) << l.log;
+    EXPECT_NE(l.log.find("one.txt"), std::string::npos) << l.log;
+    EXPECT_NE(l.log.find("two.txt"), std::string::npos) << l.log;
+    EXPECT_NE(l.log.find("2 members"), std::string::npos) << l.log;
+    EXPECT_NE(l.log.find("end-of-archive marker"), std::string::npos) << l.log;
+    EXPECT_EQ(run("l " + q(whole)).code, result::Ok);
+}
+
 }  // namespace
