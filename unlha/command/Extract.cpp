@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "unlha/command/ArchiveToRead.h"
 #include "unlha/command/CommandError.h"
 #include "unlha/command/Files.h"
 #include "unlha/command/MemberPath.h"
@@ -189,10 +190,7 @@ private:
 }  // namespace
 
 int extract(const Command& command, Log& log, const Progress& progress) {
-    const std::string archivePath = archiveToRead(command.archive);
-    struct stat st;
-    if (::stat(archivePath.c_str(), &st) != 0)
-        throw CommandError(result::ArchiveNotFound, "cannot open the archive " + archivePath + ": " + systemError(errno));
+    const std::string archivePath = regularArchiveToRead(command.archive);
 
     // The first failure decides the result; after it nothing more is
     // decoded, but the remaining members are still checked so that the log

@@ -1,9 +1,8 @@
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 
+#include "unlha/command/ArchiveToRead.h"
 #include "unlha/command/CommandError.h"
 #include "unlha/command/Files.h"
 #include "unlha/command/Operations.h"
@@ -13,14 +12,6 @@
 // l and t: they read an archive and change nothing.
 namespace unlha {
 namespace {
-
-std::string openableArchive(const Command& command) {
-    const std::string path = archiveToRead(command.archive);
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        throw CommandError(result::ArchiveNotFound, "cannot open the archive " + path + ": " + systemError(errno));
-    return path;
-}
 
 std::string localTime(std::int64_t seconds) {
     const std::time_t t = static_cast<std::time_t>(seconds);
@@ -50,7 +41,7 @@ std::string row(const std::string& size, const std::string& packed, const std::s
 // A damaged or cut archive is listed as far as it reads, with its totals,
 // and then said to be damaged.
 int list(const Command& command, Log& log) {
-    const std::string path = openableArchive(command);
+    const std::string path = regularArchiveToRead(command.archive);
     log.info(row("size", "packed", "ratio", "meth", "time", "name"));
     std::uint64_t members = 0, size = 0, packed = 0;
     std::string damage;
@@ -75,7 +66,7 @@ int list(const Command& command, Log& log) {
 }
 
 int test(const Command& command, Log& log, const Progress& progress) {
-    const std::string path = openableArchive(command);
+    const std::string path = regularArchiveToRead(command.archive);
     int outcome = result::Ok;
     endingWith(result::ArchiveNotReadable, "cannot read the archive " + path, [&] {
         ArchiveReader reader(path);
