@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -47,6 +48,26 @@ void setTimesAndMode(int fd, const std::string& path, const Member& m) {
 
 constexpr std::uint64_t kEarlyWriteBack = 64 * 1024;
 
+// As many links in a row as the system itself follows.
+constexpr int kMostLinks = 40;
+
+// Where a file member's data goes: its destination, or, when that is a
+// symbolic link, the file at the end of the links. A backup read the save
+// through the link, so the restore writes there and keeps the link.
+std::string finalTarget(const std::string& destination) {
+    std::string path = destination;
+    for (int links = 0;; ++links) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (links == kMostLinks) throw IoError("too many symbolic links in a row from " + destination);
+        std::vector<char> text(static_cast<std::size_t>(st.st_size) + 2);
+        const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+        if (n < 0) throw IoError("cannot read the symbolic link " + path + ": " + systemError(errno));
+        const std::string next(text.data(), static_cast<std::size_t>(n));
+        path = next.front() == '/' ? next : folderOf(path) + "/" + next;
+    }
+}
+
 struct Folder {
     std::string path;
     Member member;
@@ -57,7 +78,8 @@ struct Folder {
 struct Decoded {
     std::unique_ptr<TemporaryFile> file;
     std::string destination;
-    bool replaces;  // a file was there before
+    std::string target;  // the destination, or the file its symbolic links lead to
+    bool replaces;       // a file was there before
 };
 
 // Extraction in two steps, so that an archive is restored whole or not at
@@ -81,12 +103,20 @@ public:
     }
 
     void file(ArchiveReader& reader, const Member& m, const std::string& destination) {
-        const std::string folder = folderOf(destination);
-        makeFolders(folder, madeFolders_);
+        const std::string target = finalTarget(destination);
+        const std::string folder = folderOf(target);
         struct stat st;
-        const bool replaces = ::lstat(destination.c_str(), &st) == 0;
+        if (target == destination) {
+            makeFolders(folder, madeFolders_);
+        } else if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            // A link into a folder that is gone (an unmounted drive) is not
+            // followed by making folders there.
+            throw IoError("the symbolic link " + destination + " leads into a missing folder: " + folder);
+        }
+        const bool replaces = ::lstat(target.c_str(), &st) == 0;
         // Caught now, so that it cannot stop the renames halfway.
-        if (replaces && S_ISDIR(st.st_mode)) throw IoError("a folder is in the way: " + destination);
+        if (replaces && S_ISDIR(st.st_mode)) throw IoError("a folder is in the way: " + target);
+        if (replaces && !S_ISREG(st.st_mode)) throw IoError(target + " is not a plain file");
         auto temporary = std::make_unique<TemporaryFile>(folder);
         DescriptorSink sink(temporary->descriptor());
         const auto report = progress_.forMember(m.path);
@@ -103,7 +133,7 @@ public:
         // the batched flush later.
         if (replaces && m.originalSize >= kEarlyWriteBack) startWriteBack(temporary->descriptor());
         temporary->close();
-        decoded_.push_back({std::move(temporary), destination, replaces});
+        decoded_.push_back({std::move(temporary), destination, target, replaces});
     }
 
     void folder(const Member& m, const std::string& destination) {
@@ -136,10 +166,10 @@ public:
         std::vector<std::string> changed;
         for (const Decoded& d : decoded_) {
             try {
-                d.file->moveTo(d.destination);
+                d.file->moveTo(d.target);
                 ++placed;
-                log_.info("extracted: " + d.destination);
-                const std::string folder = folderOf(d.destination);
+                log_.info("extracted: " + d.destination + (d.target == d.destination ? "" : " -> " + d.target));
+                const std::string folder = folderOf(d.target);
                 if (d.replaces && std::find(changed.begin(), changed.end(), folder) == changed.end())
                     changed.push_back(folder);
             } catch (const IoError& e) {

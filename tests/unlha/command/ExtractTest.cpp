@@ -301,4 +301,66 @@ TEST_F(Extract, ListingACutArchiveShowsWhatItHasAndSaysItIsCut) {
     EXPECT_EQ(run("l " + q(whole)).code, result::Ok);
 }
 
+std::string linkText(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::read_symlink(path, ec).string();
+}
+
+// Backup follows a save file that is a symbolic link, so restore writes
+// through it: the link stays, and the file it leads to gets the data.
+TEST_F(Extract, RestoreWritesThroughSymbolicLinks) {
+    const std::string real = dir / "elsewhere/real slot.sav";
+    writeText(real, first);
+    std::filesystem::remove(save + "/slot 1.sav");
+    std::filesystem::create_symlink("../../../../elsewhere/hop", save + "/slot 1.sav");
+    std::filesystem::create_symlink("real slot.sav", dir / "elsewhere/hop");
+    backUp();
+    writeText(real, "played on");
+    writeText(save + "/slot 2.sav", "played on");
+
+    const Outcome out = run(restoreCommand("-n", archive));
+    ASSERT_EQ(out.code, result::Ok) << out.log;
+    EXPECT_EQ(linkText(save + "/slot 1.sav"), "../../../../elsewhere/hop");
+    EXPECT_EQ(linkText(dir / "elsewhere/hop"), "real slot.sav");
+    EXPECT_TRUE(readText(real) == first);
+    EXPECT_EQ(readText(save + "/slot 2.sav"), second);
+    EXPECT_EQ(filesBelow(dir / "elsewhere").size(), 2u);
+    EXPECT_EQ(filesBelow(save).size(), 2u);
+
+    // A link whose file is gone gets the file back where it pointed.
+    std::filesystem::remove(real);
+    ASSERT_EQ(run(restoreCommand("-n", archive)).code, result::Ok);
+    EXPECT_EQ(linkText(save + "/slot 1.sav"), "../../../../elsewhere/hop");
+    EXPECT_TRUE(readText(real) == first);
+}
+
+// A link that leads into a missing folder (an unmounted drive), to a folder,
+// or round in a circle cannot take the file: the whole restore is refused.
+TEST_F(Extract, ALinkThatCannotTakeTheFileStopsTheRestore) {
+    backUp();
+    struct Case {
+        const char* name;
+        std::string target;
+    };
+    std::filesystem::create_directories(dir / "a folder");
+    const std::vector<Case> cases = {
+        {"missing folder", dir / "unmounted/slot.sav"},
+        {"folder", dir / "a folder"},
+        {"circle", save + "/slot 1.sav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(save + "/slot 1.sav");
+        std::filesystem::create_symlink(c.target, save + "/slot 1.sav");
+        writeText(save + "/slot 2.sav", "live two");
+        const Outcome out = run(restoreCommand("-n", archive));
+        EXPECT_EQ(out.code, result::ExtractFailed) << out.log;
+        EXPECT_NE(out.log.find("slot 1.sav"), std::string::npos) << out.log;
+        EXPECT_EQ(linkText(save + "/slot 1.sav"), c.target);
+        EXPECT_EQ(readText(save + "/slot 2.sav"), "live two");
+        EXPECT_FALSE(exists(dir / "unmounted"));
+        EXPECT_TRUE(filesBelow(dir / "a folder").empty());
+    }
+}
+
 }  // namespace
