@@ -1,5 +1,4 @@
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -7,20 +6,6 @@
 #include "unlha/command/ResultCode.h"
 
 namespace {
-
-struct ToolRun {
-    int code;
-    std::string output;
-};
-
-// Runs the tool under a time limit, so that one that blocks on its archive
-// fails the test (exit status 124) instead of hanging it.
-ToolRun runTool(const Scratch& dir, const std::string& arguments) {
-    const std::string out = dir / "tool.out";
-    const int status = std::system(("timeout 10 " + std::string(UNLHA_TOOL) + " " + arguments + " >" + q(out) +
-                                    " 2>&1 </dev/null").c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out)};
-}
 
 // A FIFO would block the reader until some writer came; /dev/zero would read
 // as an endless run of end markers; a folder is no archive either.
@@ -32,7 +17,7 @@ TEST(NonRegularArchive, IsRefusedAtOnceWithAClearMessage) {
     for (const std::string& archive : {fifo, std::string("/dev/zero"), dir / "folder.lzh"}) {
         for (const char* command : {"x -n", "t -n", "l"}) {
             SCOPED_TRACE(archive + " " + command);
-            const ToolRun r = runTool(dir, std::string(command) + " " + q(archive) + " " + q(dir / "out/"));
+            const ToolRun r = runTool(dir / "tool.out", std::string(command) + " " + q(archive) + " " + q(dir / "out/"));
             EXPECT_EQ(r.code, unlha::result::ArchiveNotReadable) << r.output;
             EXPECT_NE(r.output.find("not a regular file"), std::string::npos) << r.output;
         }
