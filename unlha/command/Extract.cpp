@@ -62,7 +62,7 @@ std::string finalTarget(const std::string& destination) {
         if (links == kMostLinks) throw IoError("too many symbolic links in a row from " + destination);
         std::vector<char> text(static_cast<std::size_t>(st.st_size) + 2);
         const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
-        if (n < 0) throw IoError("cannot read the symbolic link " + path + ": " + systemError(errno));
+        if (n <= 0) throw IoError("cannot read the symbolic link " + path + ": " + systemError(n < 0 ? errno : ENOENT));
         const std::string next(text.data(), static_cast<std::size_t>(n));
         path = next.front() == '/' ? next : folderOf(path) + "/" + next;
     }
