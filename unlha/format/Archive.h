@@ -37,8 +37,9 @@ public:
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
 
-    // The next member, or nullptr at the end marker (or a clean end of file).
-    // FormatError on a damaged or truncated header.
+    // The next member, or nullptr at the end marker. FormatError on a
+    // damaged or truncated header, and at the file's end before the end
+    // marker (a cut archive, an empty file).
     const Member* next();
     // Decodes the current member into `out` and verifies its CRC (CrcError).
     // `progress` is told the bytes done so far.
