@@ -62,12 +62,9 @@ public:
                 writer_.addDirectory(s.storedPath, s.mtime, s.mode);
             });
         } else {
-            const int fd = ::open(s.diskPath.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
-                throw CommandError(result::SourceNotReadable, "cannot read " + s.diskPath + ": " + systemError(errno));
-            ::close(fd);
+            FileContents contents = readSource(s.diskPath);
             endingWith(result::ArchiveNotWritable, "cannot pack " + s.diskPath, [&] {
-                writer_.addFile(s.storedPath, s.diskPath, progress_.forMember(s.storedPath));
+                writer_.addFile(s.storedPath, s.diskPath, std::move(contents), progress_.forMember(s.storedPath));
             });
         }
         log_.info((replacing ? "replaced: " : "added: ") + s.storedPath);
