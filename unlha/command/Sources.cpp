@@ -46,7 +46,7 @@ struct Collector {
     void add(const std::string& storedPath, const std::string& diskPath, const struct stat& st) {
         if (!storedPaths.insert(storedPath).second) return;
         sources.push_back({storedPath, diskPath, S_ISDIR(st.st_mode), st.st_mtim.tv_sec,
-                           static_cast<std::uint16_t>(st.st_mode)});
+                           static_cast<std::uint32_t>(st.st_mtim.tv_nsec), static_cast<std::uint16_t>(st.st_mode)});
     }
 
     // `st` is what the path is (links followed for names from the command line,

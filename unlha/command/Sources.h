@@ -15,6 +15,7 @@ struct Source {
     std::string diskPath;
     bool folder = false;
     std::int64_t mtime = 0;
+    std::uint32_t mtimeNanoseconds = 0;
     std::uint16_t mode = 0;
 };
 

@@ -8,15 +8,10 @@
 #include <vector>
 
 #include "unlha/codec/Method.h"
+#include "unlha/format/Timestamps.h"
 #include "unlha/io/Stream.h"
 
 namespace unlha {
-
-// A modification time to the nanosecond.
-struct FileTime {
-    std::int64_t seconds = 0;         // since 1970-01-01 UTC
-    std::uint32_t nanoseconds = 0;    // 0..999'999'999
-};
 
 // One member as its header describes it, whatever the header level.
 struct Member {
