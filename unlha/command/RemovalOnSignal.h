@@ -8,10 +8,10 @@ namespace unlha {
 
 // Temporary files that SIGINT, SIGTERM or SIGHUP must not leave behind: a
 // scheduler stopping a backup, or Ctrl-C during an extraction, would otherwise
-// leave hidden half-written files beside the user's archives and saves. The
-// first file entered sets up the removal for those of the signals the process
-// has left at their default action; the signal then ends the process as
-// before. Safe to call from any thread.
+// leave hidden half-written files beside the user's archives and saves.
+// prepareRemovalOnSignal() (or the first file entered) sets up the removal
+// for those of the signals the process has left at their default action; the
+// signal then ends the process as before. Safe to call from any thread.
 
 // Sets up the removal before the first temporary file exists, and has
 // SIGXFSZ ignored when it is at its default action, so that a write past the

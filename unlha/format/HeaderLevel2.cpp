@@ -37,8 +37,7 @@ void readLevel2(HeaderBytes& h, Member& m) {
 
 // Writes the layout above with OS 'U' and the extended headers 0x00 (header
 // CRC), 0x01 (name; empty for a folder), 0x02 (folder, when there is one),
-// 0x50 (mode, left out when it is the usual one), 0x41 (Windows
-// timestamps, for the modification time's part of a second, when known), 0x46 (code page 65001) when
+// 0x50 (mode, left out when it is the usual one), 0x46 (code page 65001) when
 // the path is not plain ASCII, so that readers which honour it (libarchive)
 // know the names are UTF-8, and 0x42
 // for sizes beyond 32 bits. A length that is a multiple
@@ -56,6 +55,7 @@ std::vector<std::uint8_t> writeLevel2(const Member& m) {
         chain.add(0x01, split.name);
         if (!split.folder.empty()) chain.add(0x02, folderToField(split.folder));
         if (!hasUsualMode(m)) chain.add(0x50, le16(modeFor(m)));
+        // The modification time's part of a second, when known.
         if (m.mtimeNanoseconds) chain.add(kWindowsTimestamps, windowsTimestamps({m.mtime, *m.mtimeNanoseconds}));
         if (large) chain.add(0x42, le64(m.packedSize) + le64(m.originalSize));
         return chain;
