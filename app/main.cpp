@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 
 #include <cstdlib>
 #include <iostream>
@@ -53,6 +54,8 @@ int main(int argc, char** argv)
     }
 
     QApplication toolkit(argc, argv);
+    QApplication::setWindowIcon(QIcon(":/vesk.svg"));
+    QApplication::setDesktopFileName("io.github.vesk.Vesk");  // the menu entry's name, for Wayland
     try {
         application().setTitle("Vesk ver1.00");
         application().setHelpFile(VESK_HELP_FILE);
