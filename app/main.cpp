@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QIcon>
 
 #include <cstdlib>
 #include <iostream>
@@ -145,6 +146,8 @@ int main(int argc, char** argv)
 
     QApplication toolkit(argc, argv);
     setUpJapaneseToolkit();
+    QApplication::setWindowIcon(QIcon(":/vesk.svg"));
+    QApplication::setDesktopFileName("io.github.vesk.Vesk");  // the menu entry's name, for Wayland
     try {
         application().setTitle("Vesk ver1.00");
         application().setHelpFile(VESK_HELP_FILE);

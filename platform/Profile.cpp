@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/FileBytes.h"
 #include "platform/Path.h"
+#include "platform/ReplaceFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,8 +136,6 @@ mode_t modeForNewFile(const std::string& path)
     return 0666 & ~mask;
 }
 
-// Writes a temporary file beside `path` and renames it over `path`, so that
-// the file is either the old one or the new one, never torn.
 // A settings file that is a symbolic link is replaced where it really lives,
 // so the link stays.
 std::string realFile(const std::string& path)
@@ -148,6 +147,8 @@ std::string realFile(const std::string& path)
     return real ? std::string(real.get()) : path;
 }
 
+// The file is either the old one or the new one, never torn, and no
+// temporary file outlives the process.
 void replaceAtomically(const std::string& path, const std::string& contents)
 {
     if (isReadOnly(path))
@@ -156,24 +157,8 @@ void replaceAtomically(const std::string& path, const std::string& contents)
     const std::size_t cut = lastDelimiter(target, PathSeparator, activeCodePage());
     const std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
     const std::string name = cut == std::string::npos ? target : target.substr(cut + 1);
-    std::string temporary = folder + "." + name + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
+    if (!replaceFile(folder, name, contents, modeForNewFile(target)))
         throw Error(cannotWrite(path));
-    bool written = fchmod(fd, modeForNewFile(target)) == 0;
-    for (std::size_t done = 0; written && done < contents.size();) {
-        const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        written = n > 0;
-        done += written ? static_cast<std::size_t>(n) : 0;
-    }
-    written = written && fsync(fd) == 0;
-    written = close(fd) == 0 && written;
-    if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
-        unlink(temporary.c_str());
-        throw Error(cannotWrite(path));
-    }
 }
 
 }  // namespace

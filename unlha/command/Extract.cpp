@@ -1,11 +1,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <vector>
 
+#include "unlha/command/ArchiveToRead.h"
 #include "unlha/command/CommandError.h"
 #include "unlha/command/Files.h"
 #include "unlha/command/MemberPath.h"
@@ -46,6 +48,26 @@ void setTimesAndMode(int fd, const std::string& path, const Member& m) {
 
 constexpr std::uint64_t kEarlyWriteBack = 64 * 1024;
 
+// As many links in a row as the system itself follows.
+constexpr int kMostLinks = 40;
+
+// Where a file member's data goes: its destination, or, when that is a
+// symbolic link, the file at the end of the links. A backup read the save
+// through the link, so the restore writes there and keeps the link.
+std::string finalTarget(const std::string& destination) {
+    std::string path = destination;
+    for (int links = 0;; ++links) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (links == kMostLinks) throw IoError("too many symbolic links in a row from " + destination);
+        std::vector<char> text(static_cast<std::size_t>(st.st_size) + 2);
+        const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+        if (n <= 0) throw IoError("cannot read the symbolic link " + path + ": " + systemError(n < 0 ? errno : ENOENT));
+        const std::string next(text.data(), static_cast<std::size_t>(n));
+        path = next.front() == '/' ? next : folderOf(path) + "/" + next;
+    }
+}
+
 struct Folder {
     std::string path;
     Member member;
@@ -56,13 +78,14 @@ struct Folder {
 struct Decoded {
     std::unique_ptr<TemporaryFile> file;
     std::string destination;
-    bool replaces;  // a file was there before
+    std::string target;  // the destination, or the file its symbolic links lead to
+    bool replaces;       // a file was there before
 };
 
-// Extraction in two steps, so that a damaged archive changes no live file:
-// every member is first decoded into a temporary file beside its
-// destination, its CRC checked; only when the whole archive has read well
-// are they renamed over their destinations. A file that replaces another is
+// Extraction in two steps, so that an archive is restored whole or not at
+// all: every member is first decoded into a temporary file beside its
+// destination, its CRC checked; only when every member has succeeded are
+// they renamed over their destinations. A file that replaces another is
 // flushed to disk first, so that a crash never leaves an incomplete file in
 // place of a whole one; a new file has nothing to lose, and is left to the
 // system's own writing.
@@ -80,8 +103,20 @@ public:
     }
 
     void file(ArchiveReader& reader, const Member& m, const std::string& destination) {
-        const std::string folder = folderOf(destination);
-        makeFolders(folder, madeFolders_);
+        const std::string target = finalTarget(destination);
+        const std::string folder = folderOf(target);
+        struct stat st;
+        if (target == destination) {
+            makeFolders(folder, madeFolders_);
+        } else if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            // A link into a folder that is gone (an unmounted drive) is not
+            // followed by making folders there.
+            throw IoError("the symbolic link " + destination + " leads into a missing folder: " + folder);
+        }
+        const bool replaces = ::lstat(target.c_str(), &st) == 0;
+        // Caught now, so that it cannot stop the renames halfway.
+        if (replaces && S_ISDIR(st.st_mode)) throw IoError("a folder is in the way: " + target);
+        if (replaces && !S_ISREG(st.st_mode)) throw IoError(target + " is not a plain file");
         auto temporary = std::make_unique<TemporaryFile>(folder);
         DescriptorSink sink(temporary->descriptor());
         const auto report = progress_.forMember(m.path);
@@ -93,14 +128,12 @@ public:
         }
         if (sink.failure() != 0) throw IoError("cannot write " + temporary->path() + ": " + systemError(sink.failure()));
         setTimesAndMode(temporary->descriptor(), destination, m);
-        struct stat st;
-        const bool replaces = ::lstat(destination.c_str(), &st) == 0;
         // A large file to be flushed starts for the disk at once, while the
         // next members are decoded; for a small one, starting costs more than
         // the batched flush later.
         if (replaces && m.originalSize >= kEarlyWriteBack) startWriteBack(temporary->descriptor());
         temporary->close();
-        decoded_.push_back({std::move(temporary), destination, replaces});
+        decoded_.push_back({std::move(temporary), destination, target, replaces});
     }
 
     void folder(const Member& m, const std::string& destination) {
@@ -108,33 +141,39 @@ public:
         folders_.push_back({destination, m});
     }
 
-    // Flushes the files that replace others to disk, renames each decoded
-    // file over its destination, then flushes once each folder where a file
-    // was replaced. A file whose data did not reach the disk is not put in
-    // place. Returns whether every file was.
-    bool putInPlace() {
-        placed_ = true;
+    // Flushes the files that replace others to disk, so that none of them can
+    // be lost to a crash once renamed. Returns whether all got there.
+    bool flush() {
         std::vector<std::string> paths;
         for (const Decoded& d : decoded_)
             if (d.replaces) paths.push_back(d.file->path());
-        const std::vector<std::string> flushErrors = syncFiles(paths);
-        std::size_t flushed = 0;  // replacing files met so far
-        bool allPlaced = true;
+        bool flushed = true;
+        for (const std::string& error : syncFiles(paths)) {
+            if (error.empty()) continue;
+            log_.error(error);
+            flushed = false;
+        }
+        return flushed;
+    }
+
+    // Renames each decoded file over its destination, then flushes once each
+    // folder where a file was replaced. Checks made while decoding leave
+    // little for a rename to fail on; if one does, the others still go in
+    // place, and the log says how many did. Returns whether all did.
+    bool putInPlace() {
+        placed_ = true;
+        std::size_t placed = 0;
         std::vector<std::string> changed;
         for (const Decoded& d : decoded_) {
             try {
-                if (d.replaces) {
-                    const std::string& error = flushErrors[flushed++];
-                    if (!error.empty()) throw IoError(error);
-                }
-                d.file->moveTo(d.destination);
-                log_.info("extracted: " + d.destination);
-                const std::string folder = folderOf(d.destination);
+                d.file->moveTo(d.target);
+                ++placed;
+                log_.info("extracted: " + d.destination + (d.target == d.destination ? "" : " -> " + d.target));
+                const std::string folder = folderOf(d.target);
                 if (d.replaces && std::find(changed.begin(), changed.end(), folder) == changed.end())
                     changed.push_back(folder);
             } catch (const IoError& e) {
                 log_.error(std::string("not extracted: ") + d.destination + ": " + e.what());
-                allPlaced = false;
             }
         }
         for (const std::string& folder : changed) {
@@ -145,8 +184,12 @@ public:
                 log_.warning(e.what());
             }
         }
+        const bool all = placed == decoded_.size();
+        if (!all)
+            log_.error("the restore is incomplete: " + std::to_string(placed) + " of " +
+                       std::to_string(decoded_.size()) + " files were put in place");
         decoded_.clear();
-        return allPlaced;
+        return all;
     }
 
     // Folders get their times and permissions last: writing into a folder
@@ -177,12 +220,16 @@ private:
 }  // namespace
 
 int extract(const Command& command, Log& log, const Progress& progress) {
-    const std::string archivePath = archiveToRead(command.archive);
-    struct stat st;
-    if (::stat(archivePath.c_str(), &st) != 0)
-        throw CommandError(result::ArchiveNotFound, "cannot open the archive " + archivePath + ": " + systemError(errno));
+    const std::string archivePath = regularArchiveToRead(command.archive);
 
+    // The first failure decides the result; after it nothing more is
+    // decoded, but the remaining members are still checked so that the log
+    // names every one that would be refused.
     int outcome = result::Ok;
+    const auto fail = [&](int code, const std::string& line) {
+        log.error(line);
+        if (outcome == result::Ok) outcome = code;
+    };
     std::vector<std::string> taken;
     Extractor extractor(log, progress);
     try {
@@ -192,28 +239,32 @@ int extract(const Command& command, Log& log, const Progress& progress) {
                 if (!selected(*m, command.files)) continue;
                 taken.push_back(m->path);
                 if (const auto why = refusalReason(*m)) {
-                    log.error("refused " + m->path + ": " + *why);
-                    if (outcome == result::Ok) outcome = result::UnsafeMember;
+                    fail(result::UnsafeMember, "refused " + m->path + ": " + *why);
                     continue;
                 }
+                if (outcome != result::Ok) continue;
                 const std::string destination = destinationOf(m->path, command.destination);
                 try {
                     if (m->isDirectory()) extractor.folder(*m, destination);
                     else extractor.file(reader, *m, destination);
                 } catch (const IoError& e) {
-                    log.error(std::string("not extracted: ") + m->path + ": " + e.what());
-                    if (outcome == result::Ok) outcome = result::ExtractFailed;
+                    fail(result::ExtractFailed, std::string("cannot extract ") + m->path + ": " + e.what());
                 }
             }
         });
     } catch (const CommandError& e) {
         throw CommandError(e.code(), std::string(e.what()) + " (nothing was extracted)");
     }
-    if (!extractor.putInPlace() && outcome == result::Ok) outcome = result::ExtractFailed;
-    extractor.finishFolders();
     for (const std::string& name : command.files)
         if (std::none_of(taken.begin(), taken.end(), [&](const std::string& path) { return covers(name, path); }))
             log.warning("not in the archive: " + name);
+    if (outcome == result::Ok && !extractor.flush()) outcome = result::ExtractFailed;
+    if (outcome != result::Ok) {
+        log.error("nothing was extracted: the archive is restored whole or not at all");
+        return outcome;
+    }
+    if (!extractor.putInPlace()) outcome = result::ExtractFailed;
+    extractor.finishFolders();
     return outcome;
 }
 

@@ -1,13 +1,20 @@
 #include "unlha/command/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -47,43 +54,128 @@ std::vector<std::string> syncFiles(const std::vector<std::string>& paths) {
 
 std::string systemError(int error) { return std::strerror(error); }
 
-TemporaryFile::TemporaryFile(const std::string& folder) {
-    std::string pattern = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + ".unlha-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) throw IoError("cannot create a temporary file in " + folder + ": " + systemError(errno));
-    path_ = name.data();
-    try {
-        removalOnSignal_ = removeOnSignal(path_);
-    } catch (...) {
-        ::close(fd_);
-        ::unlink(path_.c_str());
-        throw;
+namespace {
+
+std::atomic<bool> namedOnly{false};
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// A name for a new temporary in `folder`, of the form removeStaleTemporaries() knows.
+std::string temporaryName(const std::string& folder) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mutex lock;
+    static std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+    std::string name = kTemporaryPrefix;
+    const std::lock_guard<std::mutex> hold(lock);
+    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    return inFolder(folder, name);
+}
+
+bool isOurTemporaryName(const std::string& name) {
+    const std::size_t prefix = sizeof kTemporaryPrefix - 1;
+    return name.size() == prefix + 6 && name.compare(0, prefix, kTemporaryPrefix) == 0 &&
+           std::all_of(name.begin() + prefix, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// Makes a new name in `folder` with `make` (which returns errno, 0 on
+// success), entered for removal on a signal before it exists, with the
+// signals held meanwhile: no moment is left where a signal would leave it.
+std::string makeNamed(const std::string& folder, std::size_t& ticket, const std::function<int(const std::string&)>& make,
+                      const std::string& what) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = temporaryName(folder);
+        const SignalsHeld held;
+        const std::size_t entered = removeOnSignal(name);
+        const int error = make(name);
+        if (error == 0) {
+            ticket = entered;
+            return name;
+        }
+        forgetRemovalOnSignal(entered);
+        if (error != EEXIST) throw IoError(what + ": " + systemError(error));
     }
+    throw IoError(what + ": " + systemError(EEXIST));
+}
+
+// Each folder is swept once per process, when the first temporary goes there.
+void sweepOnce(const std::string& folder) {
+    static std::mutex lock;
+    static std::set<std::string> swept;
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (!swept.insert(folder).second) return;
+    }
+    removeStaleTemporaries(folder);
+}
+
+}  // namespace
+
+void setNamedTemporaries(bool named) { namedOnly = named; }
+
+void removeStaleTemporaries(const std::string& folder) {
+    constexpr time_t kDay = 24 * 60 * 60;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isOurTemporaryName(entry->d_name)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (now - st.st_mtim.tv_sec > kDay) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+TemporaryFile::TemporaryFile(const std::string& folder) : folder_(folder.empty() ? "." : folder) {
+    prepareRemovalOnSignal();
+    sweepOnce(folder_);
+    if (!namedOnly) {
+        fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            path_ = "/proc/self/fd/" + std::to_string(fd_);
+            return;
+        }
+        // Not every file system has unnamed files; a full table of
+        // descriptors (many files being extracted) falls back as well.
+    }
+    named_ = true;
+    path_ = makeNamed(folder_, removalOnSignal_, [this](const std::string& name) {
+        fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd_ < 0 ? errno : 0;
+    }, "cannot create a temporary file in " + folder_);
 }
 
 TemporaryFile::~TemporaryFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!renamed_) ::unlink(path_.c_str());
-    forgetRemovalOnSignal(removalOnSignal_);
+    if (named_ && !placed_) {
+        ::unlink(path_.c_str());
+        forgetRemovalOnSignal(removalOnSignal_);
+    }
+}
+
+void TemporaryFile::closeDescriptor() {
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) throw IoError("cannot write " + path_ + ": " + systemError(errno));
 }
 
 void TemporaryFile::syncAndClose() {
     if (fd_ < 0) return;
-    const int synced = ::fsync(fd_);
-    const int error = errno;
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (synced != 0 || closed != 0)
-        throw IoError("cannot write " + path_ + ": " + systemError(synced != 0 ? error : errno));
+    if (::fsync(fd_) != 0) {
+        const int error = errno;
+        if (named_) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        throw IoError("cannot write " + path_ + ": " + systemError(error));
+    }
+    if (named_) closeDescriptor();
 }
 
 void TemporaryFile::close() {
-    if (fd_ < 0) return;
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (closed != 0) throw IoError("cannot write " + path_ + ": " + systemError(errno));
+    if (fd_ >= 0 && named_) closeDescriptor();
 }
 
 void TemporaryFile::renameTo(const std::string& target) {
@@ -93,9 +185,30 @@ void TemporaryFile::renameTo(const std::string& target) {
 }
 
 void TemporaryFile::moveTo(const std::string& target) {
-    if (::rename(path_.c_str(), target.c_str()) != 0)
-        throw IoError("cannot replace " + target + ": " + systemError(errno));
-    renamed_ = true;
+    if (named_) {
+        if (::rename(path_.c_str(), target.c_str()) != 0)
+            throw IoError("cannot replace " + target + ": " + systemError(errno));
+        placed_ = true;
+        forgetRemovalOnSignal(removalOnSignal_);
+        return;
+    }
+    // A link cannot replace a file: the file gets a passing hidden name, and
+    // that name is renamed over the target.
+    const std::string folder = folderOf(target);
+    std::size_t ticket = 0;
+    const std::string passing = makeNamed(folder, ticket, [this](const std::string& name) {
+        if (::linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+        // Without /proc, the descriptor itself (allowed to privileged processes).
+        if (errno == ENOENT && ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+        return errno;
+    }, "cannot replace " + target);
+    const bool renamed = ::rename(passing.c_str(), target.c_str()) == 0;
+    const int error = errno;
+    if (!renamed) ::unlink(passing.c_str());
+    forgetRemovalOnSignal(ticket);
+    if (!renamed) throw IoError("cannot replace " + target + ": " + systemError(error));
+    placed_ = true;
+    closeDescriptor();
 }
 
 void DescriptorSink::write(const std::uint8_t* data, std::size_t n) {

@@ -8,9 +8,13 @@
 
 namespace unlha {
 
-// A new file in `folder` with a name that begins with ".", so that no list
-// shows it. It is removed again unless renameTo() put it in place, also when
-// SIGINT, SIGTERM or SIGHUP ends the process first.
+// A new file in `folder` that never outlives the process unless put in place.
+// Where the file system allows it, the file has no name at all (O_TMPFILE)
+// until moveTo() links it in, so the kernel removes it however the process
+// ends, SIGKILL included. Elsewhere it has a name that begins with ".unlha-",
+// so that no list shows it, entered for removal on SIGINT, SIGTERM and SIGHUP
+// before it exists; such names left by a process that was killed are removed
+// once they are a day old, when a later one is made in the same folder.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& folder);  // IoError
@@ -18,25 +22,43 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
+    // A path that opens this file until it is put in place or destroyed: its
+    // name, or for a file without one, its descriptor under /proc/self/fd.
     const std::string& path() const { return path_; }
     int descriptor() const { return fd_; }
-    // Flushes the data to the disk and closes the file.
+    bool named() const { return named_; }
+    // Flushes the data to the disk and closes the file. A file without a name
+    // stays open, since closing it would remove it, until it is put in place.
     void syncAndClose();
-    // Closes the file without flushing it.
+    // Closes the file without flushing it (the same exception).
     void close();
     // Replaces `target` by this file in one step and syncs the folder, so the
     // new name survives a crash.
     void renameTo(const std::string& target);
-    // Replaces `target` by this closed file in one step, flushing nothing:
-    // the caller flushes what needs it.
+    // Replaces `target` by this file in one step, flushing nothing: the
+    // caller flushes what needs it.
     void moveTo(const std::string& target);
 
 private:
+    void closeDescriptor();
+
+    std::string folder_;
     std::string path_;
     int fd_ = -1;
-    bool renamed_ = false;
+    bool named_ = false;
+    bool placed_ = false;
     std::size_t removalOnSignal_ = 0;
 };
+
+// For tests: temporary files get names, as where the file system has no
+// unnamed files.
+void setNamedTemporaries(bool named);
+
+// The file name prefix of every temporary the archiver makes.
+inline constexpr char kTemporaryPrefix[] = ".unlha-";
+// Removes temporaries of ours in `folder` that are older than a day: a
+// process killed outright cannot remove its own.
+void removeStaleTemporaries(const std::string& folder);
 
 // Writes to an open file descriptor. A failed write does not throw, so that
 // the decoder feeding it finishes its member cleanly; the caller asks

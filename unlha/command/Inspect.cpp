@@ -1,9 +1,7 @@
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 
+#include "unlha/command/ArchiveToRead.h"
 #include "unlha/command/CommandError.h"
 #include "unlha/command/Files.h"
 #include "unlha/command/Operations.h"
@@ -13,14 +11,6 @@
 // l and t: they read an archive and change nothing.
 namespace unlha {
 namespace {
-
-std::string openableArchive(const Command& command) {
-    const std::string path = archiveToRead(command.archive);
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        throw CommandError(result::ArchiveNotFound, "cannot open the archive " + path + ": " + systemError(errno));
-    return path;
-}
 
 std::string localTime(std::int64_t seconds) {
     const std::time_t t = static_cast<std::time_t>(seconds);
@@ -47,11 +37,14 @@ std::string row(const std::string& size, const std::string& packed, const std::s
 
 }  // namespace
 
+// A damaged or cut archive is listed as far as it reads, with its totals,
+// and then said to be damaged.
 int list(const Command& command, Log& log) {
-    const std::string path = openableArchive(command);
+    const std::string path = regularArchiveToRead(command.archive);
     log.info(row("size", "packed", "ratio", "meth", "time", "name"));
     std::uint64_t members = 0, size = 0, packed = 0;
-    endingWith(result::ArchiveNotReadable, "cannot read the archive " + path, [&] {
+    std::string damage;
+    try {
         ArchiveReader reader(path);
         while (const Member* m = reader.next()) {
             log.info(row(std::to_string(m->originalSize), std::to_string(m->packedSize),
@@ -60,14 +53,19 @@ int list(const Command& command, Log& log) {
             size += m->originalSize;
             packed += m->packedSize;
         }
-    });
+    } catch (const Error& e) {
+        if (members == 0) throw CommandError(result::ArchiveNotReadable, "cannot read the archive " + path + ": " + e.what());
+        damage = e.what();
+    }
     log.info(row(std::to_string(size), std::to_string(packed), ratio(packed, size), "", "",
                  std::to_string(members) + (members == 1 ? " member" : " members")));
-    return result::Ok;
+    if (damage.empty()) return result::Ok;
+    log.error("the archive " + path + " is damaged after these members: " + damage);
+    return result::ArchiveNotReadable;
 }
 
 int test(const Command& command, Log& log, const Progress& progress) {
-    const std::string path = openableArchive(command);
+    const std::string path = regularArchiveToRead(command.archive);
     int outcome = result::Ok;
     endingWith(result::ArchiveNotReadable, "cannot read the archive " + path, [&] {
         ArchiveReader reader(path);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "unlha/command/CommandError.h"
@@ -18,6 +19,7 @@ namespace {
 
 struct OldMember {
     std::int64_t mtime;
+    std::optional<std::uint32_t> mtimeNanoseconds;
     bool folder;
 };
 
@@ -26,9 +28,17 @@ std::map<std::string, OldMember> readMembers(const std::string& archivePath) {
     return endingWith(result::ArchiveNotReadable, "cannot read the archive " + archivePath + " (left unchanged)", [&] {
         std::map<std::string, OldMember> members;
         ArchiveReader reader(archivePath);
-        while (const Member* m = reader.next()) members[m->path] = {m->mtime, m->isDirectory()};
+        while (const Member* m = reader.next()) members[m->path] = {m->mtime, m->mtimeNanoseconds, m->isDirectory()};
         return members;
     });
+}
+
+// Whether the file is newer than its member, at the finest precision both
+// hold: a save rewritten within the second of the stored one is newer, while
+// a member from a header that keeps only seconds is compared in seconds.
+bool newerThan(const Source& s, const OldMember& old) {
+    if (s.mtime != old.mtime || !old.mtimeNanoseconds) return s.mtime > old.mtime;
+    return s.mtimeNanoseconds / kFileTimeTick > *old.mtimeNanoseconds / kFileTimeTick;
 }
 
 // u packs a file only when it is newer than its member, and a folder only
@@ -39,7 +49,7 @@ std::vector<Source> sourcesToPack(std::vector<Source> sources, const std::map<st
     std::vector<Source> newer;
     for (Source& s : sources) {
         const auto it = old.find(s.storedPath);
-        if (it == old.end() || (!s.folder && s.mtime > it->second.mtime)) newer.push_back(std::move(s));
+        if (it == old.end() || (!s.folder && newerThan(s, it->second))) newer.push_back(std::move(s));
         else if (!s.folder) log.info("not newer, kept: " + s.storedPath);
     }
     return newer;
@@ -62,12 +72,9 @@ public:
                 writer_.addDirectory(s.storedPath, s.mtime, s.mode);
             });
         } else {
-            const int fd = ::open(s.diskPath.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
-                throw CommandError(result::SourceNotReadable, "cannot read " + s.diskPath + ": " + systemError(errno));
-            ::close(fd);
+            FileContents contents = readSource(s.diskPath);
             endingWith(result::ArchiveNotWritable, "cannot pack " + s.diskPath, [&] {
-                writer_.addFile(s.storedPath, s.diskPath, progress_.forMember(s.storedPath));
+                writer_.addFile(s.storedPath, s.diskPath, std::move(contents), progress_.forMember(s.storedPath));
             });
         }
         log_.info((replacing ? "replaced: " : "added: ") + s.storedPath);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "unlha/command/PrintableText.h"
+
 namespace unlha {
 namespace {
 
@@ -19,12 +21,12 @@ Progress::Progress(bool enabled) {
 }
 
 void Progress::report(const std::string& member, std::uint64_t done, std::uint64_t total) const {
-    if (sink_) sink_(member, done, total);
+    if (sink_) sink_(printable(member), done, total);
 }
 
 std::function<void(std::uint64_t, std::uint64_t)> Progress::forMember(const std::string& member) const {
     if (!sink_) return {};
-    return [this, member](std::uint64_t done, std::uint64_t total) { sink_(member, done, total); };
+    return [this, name = printable(member)](std::uint64_t done, std::uint64_t total) { sink_(name, done, total); };
 }
 
 }  // namespace unlha

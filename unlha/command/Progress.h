@@ -8,7 +8,8 @@
 namespace unlha {
 
 // Passes progress of one command to the registered sink, or drops it when the
-// command line said -n or no sink is registered.
+// command line said -n or no sink is registered. Member names reach the sink
+// printable (see PrintableText.h), as they reach the log.
 class Progress {
 public:
     explicit Progress(bool enabled);

@@ -1,6 +1,7 @@
 #include "unlha/command/RemovalOnSignal.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -45,6 +46,15 @@ extern "C" void removeAndEnd(int signal) {
 }
 
 void installHandlers() {
+    struct sigaction fileSize {};
+    if (::sigaction(SIGXFSZ, nullptr, &fileSize) == 0 && !(fileSize.sa_flags & SA_SIGINFO) &&
+        fileSize.sa_handler == SIG_DFL)
+        ::signal(SIGXFSZ, SIG_IGN);
+    rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
     for (int signal : kSignals) {
         struct sigaction current {};
         // A signal the process ignores (nohup) or handles itself stays so.
@@ -87,6 +97,17 @@ Registry& registry() {
 }
 
 }  // namespace
+
+void prepareRemovalOnSignal() { registry(); }
+
+SignalsHeld::SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kSignals) sigaddset(&held, signal);
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+SignalsHeld::~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 std::size_t removeOnSignal(const std::string& path) {
     Registry& r = registry();

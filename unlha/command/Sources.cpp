@@ -2,17 +2,32 @@
 
 #include <dirent.h>
 #include <fnmatch.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <set>
 
+#include "unlha/command/CommandError.h"
 #include "unlha/command/Files.h"
 #include "unlha/command/MemberPath.h"
+#include "unlha/command/ResultCode.h"
 
 namespace unlha {
 namespace {
+
+// Only a name that is not there is skipped. Anything else that stops a save
+// from being read (a folder that cannot be entered, a failing disk) fails the
+// backup: skipping it would keep the archive's stale copy and report success.
+bool missing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+void skipOrFail(Log& log, const std::string& path, int error) {
+    if (!missing(error))
+        throw CommandError(result::SourceNotReadable, "cannot read " + path + ": " + systemError(error));
+    log.warning("skipped " + path + ": " + systemError(error));
+}
 
 struct Collector {
     Collector(bool storeFullPaths, Log& warnings) : fullPaths(storeFullPaths), log(warnings) {}
@@ -31,7 +46,7 @@ struct Collector {
     void add(const std::string& storedPath, const std::string& diskPath, const struct stat& st) {
         if (!storedPaths.insert(storedPath).second) return;
         sources.push_back({storedPath, diskPath, S_ISDIR(st.st_mode), st.st_mtim.tv_sec,
-                           static_cast<std::uint16_t>(st.st_mode)});
+                           static_cast<std::uint32_t>(st.st_mtim.tv_nsec), static_cast<std::uint16_t>(st.st_mode)});
     }
 
     // `st` is what the path is (links followed for names from the command line,
@@ -47,7 +62,7 @@ struct Collector {
                 const std::string child = diskPath == "/" ? "/" + name : diskPath + "/" + name;
                 struct stat childStat;
                 if (::lstat(child.c_str(), &childStat) != 0) {
-                    log.warning("skipped " + child + ": " + systemError(errno));
+                    skipOrFail(log, child, errno);
                     continue;
                 }
                 visit(folder + name, child, childStat);
@@ -61,14 +76,19 @@ struct Collector {
         std::vector<std::string> names;
         DIR* dir = ::opendir(folder.c_str());
         if (!dir) {
-            log.warning("cannot read folder " + folder + ": " + systemError(errno));
+            skipOrFail(log, folder, errno);
             return names;
         }
+        errno = 0;
         while (const dirent* entry = ::readdir(dir)) {
             const std::string name = entry->d_name;
             if (name != "." && name != "..") names.push_back(name);
+            errno = 0;
         }
+        const int error = errno;
         ::closedir(dir);
+        if (error != 0)
+            throw CommandError(result::SourceNotReadable, "cannot read folder " + folder + ": " + systemError(error));
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -83,8 +103,8 @@ struct Collector {
         }
         const int error = errno;
         const std::string base = given.substr(given.find_last_of('/') + 1);
-        if (!mayBePattern || base.find_first_of("*?") == std::string::npos) {
-            log.warning("skipped " + given + ": " + systemError(error));
+        if (!mayBePattern || base.find_first_of("*?") == std::string::npos || !missing(error)) {
+            skipOrFail(log, given, error);
             return;
         }
         const std::string prefix = given.substr(0, given.size() - base.size());
@@ -108,6 +128,68 @@ std::vector<Source> collectSources(const std::vector<std::string>& names, bool f
     collector.haveArchive = ::stat(archivePath.c_str(), &collector.archive) == 0;
     for (const std::string& given : names) collector.name(given);
     return std::move(collector.sources);
+}
+
+namespace {
+
+std::function<void(const std::string&)>& afterSourceRead() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+bool sameVersion(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+[[noreturn]] void cannotRead(const std::string& path, int error) {
+    throw CommandError(result::SourceNotReadable, "cannot read " + path + ": " + systemError(error));
+}
+
+}  // namespace
+
+void setAfterSourceRead(std::function<void(const std::string& path)> hook) { afterSourceRead() = std::move(hook); }
+
+FileContents readSource(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) cannotRead(path, errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        struct stat before {};
+        if (::fstat(fd, &before) != 0) cannotRead(path, errno);
+        if (S_ISDIR(before.st_mode)) cannotRead(path, EISDIR);
+        if (!S_ISREG(before.st_mode)) throw CommandError(result::SourceNotReadable, "cannot read " + path + ": not a file");
+        FileContents contents;
+        contents.bytes.resize(static_cast<std::size_t>(before.st_size));
+        std::size_t done = 0;
+        // Read to the end, whatever the size said: a file that grew is a changed one.
+        for (;;) {
+            if (done == contents.bytes.size()) contents.bytes.resize(done + std::max<std::size_t>(done / 2, 64 * 1024));
+            const ssize_t got = ::pread(fd, contents.bytes.data() + done, contents.bytes.size() - done,
+                                        static_cast<off_t>(done));
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                cannotRead(path, errno);
+            }
+            if (got == 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        contents.bytes.resize(done);
+        if (afterSourceRead()) afterSourceRead()(path);
+        struct stat after {};
+        if (::fstat(fd, &after) != 0) cannotRead(path, errno);
+        if (sameVersion(before, after) && done == static_cast<std::size_t>(before.st_size)) {
+            contents.mtime = {before.st_mtim.tv_sec, static_cast<std::uint32_t>(before.st_mtim.tv_nsec)};
+            contents.mode = static_cast<std::uint16_t>(before.st_mode);
+            return contents;
+        }
+    }
+    throw CommandError(result::SourceNotReadable, "cannot read " + path + ": it kept changing while it was read (" +
+                                                      std::to_string(kReadAttempts) + " attempts)");
 }
 
 }  // namespace unlha

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "unlha/command/Log.h"
+#include "unlha/format/Archive.h"
 
 namespace unlha {
 
@@ -13,6 +15,7 @@ struct Source {
     std::string diskPath;
     bool folder = false;
     std::int64_t mtime = 0;
+    std::uint32_t mtimeNanoseconds = 0;
     std::uint16_t mode = 0;
 };
 
@@ -20,11 +23,24 @@ struct Source {
 // with everything below it (folders before their contents, names in byte
 // order). With fullPaths a source is stored under its absolute path, otherwise
 // under its base name. A name that does not exist, and anything that is
-// neither a file nor a folder, is skipped with a warning. A base name with
+// neither a file nor a folder, is skipped with a warning; a name that exists
+// but cannot be looked at or listed (no permission to enter its folder) throws
+// CommandError(SourceNotReadable). A base name with
 // '*' or '?' that names no file matches the names of its folder. The archive
 // being written (`archivePath`) is never its own source; a stored path given
 // twice is packed once.
 std::vector<Source> collectSources(const std::vector<std::string>& names, bool fullPaths,
                                    const std::string& archivePath, Log& log);
+
+// Reads a file to pack whole. A game may write its save while it is read;
+// the bytes are taken only when the file's size, modification time and
+// change time are the same after the read as before it. Otherwise the file is
+// read again, kReadAttempts times in all. A file that keeps changing, is not
+// a regular file or cannot be read throws CommandError(SourceNotReadable).
+constexpr int kReadAttempts = 3;
+FileContents readSource(const std::string& path);
+
+// For tests: called after each reading of a file, before its status is compared.
+void setAfterSourceRead(std::function<void(const std::string& path)> hook);
 
 }  // namespace unlha

@@ -5,8 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "unlha/codec/Method.h"
+#include "unlha/format/Timestamps.h"
 #include "unlha/io/Stream.h"
 
 namespace unlha {
@@ -20,6 +22,9 @@ struct Member {
     std::uint64_t originalSize = 0;
     std::uint16_t crc = 0;           // CRC-16 of the original data
     std::int64_t mtime = 0;          // seconds since 1970-01-01 UTC
+    // The part of a second, when the header holds it (a Windows timestamp
+    // record of the same second); 100 ns steps.
+    std::optional<std::uint32_t> mtimeNanoseconds;
     std::optional<std::uint16_t> unixMode;  // st_mode with type bits, when stored
     std::uint8_t headerLevel = 2;
     std::uint8_t os = 'U';
@@ -37,8 +42,9 @@ public:
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
 
-    // The next member, or nullptr at the end marker (or a clean end of file).
-    // FormatError on a damaged or truncated header.
+    // The next member, or nullptr at the end marker. FormatError on a
+    // damaged or truncated header, and at the file's end before the end
+    // marker (a cut archive, an empty file).
     const Member* next();
     // Decodes the current member into `out` and verifies its CRC (CrcError).
     // `progress` is told the bytes done so far.
@@ -49,6 +55,13 @@ private:
     friend class ArchiveWriter;
     struct Impl;
     std::unique_ptr<Impl> impl_;
+};
+
+// A file's bytes as read whole, with the status of the version read.
+struct FileContents {
+    std::vector<std::uint8_t> bytes;
+    FileTime mtime;
+    std::uint16_t mode = 0100644;  // st_mode with type bits
 };
 
 struct WriteOptions {
@@ -74,6 +87,10 @@ public:
     // next calls (finish() at the latest). After an error in writing the
     // archive is unfinished, and every later call throws.
     void addFile(const std::string& storedPath, const std::string& sourcePath,
+                 const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});
+    // The same for a file read beforehand: its bytes and what its status said
+    // when they were read. `sourceName` is for messages.
+    void addFile(const std::string& storedPath, const std::string& sourceName, FileContents contents,
                  const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});
     // A -lhd- entry; `storedPath` ends in '/'.
     void addDirectory(const std::string& storedPath, std::int64_t mtime, std::uint16_t mode);

@@ -66,6 +66,13 @@ const Member* ArchiveReader::next() {
     s.current.reset();
     s.taken = true;
     if (s.ended) return nullptr;
+    // Every archive ends in a 0 byte where the next header would begin: the
+    // file's end before it means the archive was cut, however cleanly the
+    // cut falls between members.
+    if (s.nextHeader >= s.file.size()) {
+        s.ended = true;
+        throw FormatError("the archive is cut short: it has no end-of-archive marker");
+    }
     s.file.seek(s.nextHeader);
     try {
         s.current = readHeader(s.file);

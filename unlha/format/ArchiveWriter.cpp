@@ -22,18 +22,56 @@ using ProgressFunction = std::function<void(std::uint64_t, std::uint64_t)>;
 
 constexpr std::size_t kCopyBuffer = 1 << 18;
 
-// Reads exactly `size` bytes of a source file, keeping their CRC and telling
-// progress. A file that turns out shorter than it was is an IoError.
+// Where a member's data comes from: a file, or bytes read beforehand. It can
+// be read again from the start, for a member that ends up stored.
+class MemberData : public ByteSource {
+public:
+    virtual void rewind() = 0;
+    virtual const std::string& name() const = 0;
+};
+
+class FileData : public MemberData {
+public:
+    explicit FileData(const std::string& path) : file_(path) {}
+    std::size_t read(std::uint8_t* buffer, std::size_t n) override { return file_.read(buffer, n); }
+    void rewind() override { file_.seek(0); }
+    const std::string& name() const override { return file_.path(); }
+    std::uint64_t size() const { return file_.size(); }
+
+private:
+    InputFile file_;
+};
+
+class HeldData : public MemberData {
+public:
+    HeldData(std::string name, std::vector<std::uint8_t> bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {}
+    std::size_t read(std::uint8_t* buffer, std::size_t n) override {
+        const std::size_t take = std::min(n, bytes_.size() - next_);
+        if (take > 0) std::memcpy(buffer, bytes_.data() + next_, take);
+        next_ += take;
+        return take;
+    }
+    void rewind() override { next_ = 0; }
+    const std::string& name() const override { return name_; }
+
+private:
+    std::string name_;
+    std::vector<std::uint8_t> bytes_;
+    std::size_t next_ = 0;
+};
+
+// Reads exactly `size` bytes of a member's data, keeping their CRC and
+// telling progress. Data that turns out shorter than it was is an IoError.
 class MemberSource : public ByteSource {
 public:
-    MemberSource(InputFile& file, std::uint64_t size, const ProgressFunction& progress)
-        : file_(file), size_(size), progress_(progress) {}
+    MemberSource(MemberData& data, std::uint64_t size, const ProgressFunction& progress)
+        : data_(data), size_(size), progress_(progress) {}
 
     std::size_t read(std::uint8_t* buffer, std::size_t n) override {
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - done_));
         if (want == 0) return 0;
-        std::size_t got = file_.read(buffer, want);
-        if (got == 0) throw IoError("file changed while it was read: " + file_.path());
+        std::size_t got = data_.read(buffer, want);
+        if (got == 0) throw IoError("file changed while it was read: " + data_.name());
         crc_ = crc16(buffer, got, crc_);
         done_ += got;
         if (progress_) progress_(done_, size_);
@@ -43,7 +81,7 @@ public:
     std::uint16_t crc() const { return crc_; }
 
 private:
-    InputFile& file_;
+    MemberData& data_;
     std::uint64_t size_;
     const ProgressFunction& progress_;
     std::uint64_t done_ = 0;
@@ -59,7 +97,7 @@ void copyAll(ByteSource& in, ByteSink& out) {
 // header and data are written once the encoder has its stream ready.
 struct PendingMember {
     Member member;
-    std::unique_ptr<InputFile> source;  // kept open in case the data must be stored
+    std::unique_ptr<MemberData> source;  // kept in case the data must be stored
     ProgressFunction progress;
     std::uint64_t headerAt = 0;
     std::size_t headerLength = 0;  // 0 until the placeholder header is written
@@ -110,15 +148,15 @@ struct ArchiveWriter::Impl {
             m.packedSize = *packedSize;
         } else {
             out.truncate(dataAt);
-            p.source->seek(0);
+            p.source->rewind();
             MemberSource in(*p.source, m.originalSize, p.progress);
             copyAll(in, out);
-            if (!in.complete()) throw IoError("file changed while it was read: " + p.source->path());
+            if (!in.complete()) throw IoError("file changed while it was read: " + p.source->name());
             m.methodId = std::string(methodId(Method::Lh0));
             m.packedSize = m.originalSize;
             m.crc = in.crc();
         }
-        if (out.position() - dataAt != m.packedSize) throw Error("packed size mismatch for " + p.source->path());
+        if (out.position() - dataAt != m.packedSize) throw Error("packed size mismatch for " + p.source->name());
         rewriteHeader(p.headerAt, p.headerLength, m);
     }
 
@@ -146,6 +184,37 @@ struct ArchiveWriter::Impl {
         out.seek(end);
     }
 
+    void add(const std::string& storedPath, std::unique_ptr<MemberData> data, std::uint64_t size,
+             FileTime mtime, std::uint16_t mode, const ProgressFunction& progress) {
+        PendingMember p{Member{}, std::move(data), progress};
+        Member& m = p.member;
+        const bool compress = size > 0 && options.method != Method::Lh0;
+        m.methodId = std::string(methodId(compress ? options.method : Method::Lh0));
+        m.path = storedPath;
+        m.originalSize = size;
+        m.packedSize = size;  // never more than this; the header's layout is fixed by the largest value
+        m.mtime = mtime.seconds;
+        m.mtimeNanoseconds = mtime.nanoseconds;
+        m.unixMode = mode;
+        m.headerLevel = static_cast<std::uint8_t>(options.headerLevel);
+
+        guarded([&] {
+            if (!compress) {
+                writePending();
+                beginMember(p);
+                endMember(p, std::nullopt);
+                return;
+            }
+            // Read now and packed while the next files are read; written in turn.
+            LhEncoder& encoder = lhEncoder();
+            pending.push_back(std::move(p));
+            PendingMember& added = pending.back();
+            MemberSource in(*added.source, size, added.progress);
+            encoder.start(options.method, in, size, size, [this] { collectOne(); });
+            added.member.crc = in.crc();
+        });
+    }
+
     OutputFile out;
     WriteOptions options;
     bool broken = false;
@@ -164,40 +233,22 @@ ArchiveWriter::~ArchiveWriter() = default;
 
 void ArchiveWriter::addFile(const std::string& storedPath, const std::string& sourcePath,
                             const ProgressFunction& progress) {
-    Impl& w = *impl_;
     struct stat st {};
     if (::stat(sourcePath.c_str(), &st) != 0) {
         throw IoError("cannot open " + sourcePath + ": " + std::strerror(errno));
     }
     if (!S_ISREG(st.st_mode)) throw IoError("not a regular file: " + sourcePath);
-    PendingMember p{Member{}, std::make_unique<InputFile>(sourcePath), progress};
-    const std::uint64_t size = p.source->size();
+    auto data = std::make_unique<FileData>(sourcePath);
+    const std::uint64_t size = data->size();
+    impl_->add(storedPath, std::move(data), size, {st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec)},
+               static_cast<std::uint16_t>(st.st_mode), progress);
+}
 
-    Member& m = p.member;
-    const bool compress = size > 0 && w.options.method != Method::Lh0;
-    m.methodId = std::string(methodId(compress ? w.options.method : Method::Lh0));
-    m.path = storedPath;
-    m.originalSize = size;
-    m.packedSize = size;  // never more than this; the header's layout is fixed by the largest value
-    m.mtime = st.st_mtime;
-    m.unixMode = static_cast<std::uint16_t>(st.st_mode);
-    m.headerLevel = static_cast<std::uint8_t>(w.options.headerLevel);
-
-    w.guarded([&] {
-        if (!compress) {
-            w.writePending();
-            w.beginMember(p);
-            w.endMember(p, std::nullopt);
-            return;
-        }
-        // Read now and packed while the next files are read; written in turn.
-        LhEncoder& encoder = w.lhEncoder();
-        w.pending.push_back(std::move(p));
-        PendingMember& added = w.pending.back();
-        MemberSource in(*added.source, size, progress);
-        encoder.start(w.options.method, in, size, size, [&w] { w.collectOne(); });
-        added.member.crc = in.crc();
-    });
+void ArchiveWriter::addFile(const std::string& storedPath, const std::string& sourceName, FileContents contents,
+                            const ProgressFunction& progress) {
+    const std::uint64_t size = contents.bytes.size();
+    impl_->add(storedPath, std::make_unique<HeldData>(sourceName, std::move(contents.bytes)), size,
+               contents.mtime, contents.mode, progress);
 }
 
 void ArchiveWriter::addDirectory(const std::string& storedPath, std::int64_t mtime, std::uint16_t mode) {

@@ -42,10 +42,13 @@ void readRecord(const HeaderBytes& h, std::size_t at, std::size_t bodySize, Exte
         needBody(2);
         f.dosAttribute = h.u8(body);
         break;
-    case ExtType::WindowsTimes:
-        needBody(24);
-        f.windowsWriteTime = fromFileTime(h.u64(body + kLastWriteAt));
+    case ExtType::WindowsTimes: {
+        needBody(kWindowsTimestampsSize);
+        const FileTime written = readWindowsTimestamps(h, body);
+        f.windowsWriteTime = written.seconds;
+        f.windowsWriteNanoseconds = written.nanoseconds;
         break;
+    }
     case ExtType::LargeSizes:
         needBody(16);
         f.packedSize64 = h.u64(body);
@@ -136,6 +139,13 @@ std::optional<std::size_t> ExtendedHeaderChain::appendTo(HeaderBuilder& out) con
     }
     return crcAt;
 }
+
+std::string windowsTimestamps(FileTime modified) {
+    const std::string time = le64(toFileTime(modified));
+    return time + time + time;
+}
+
+FileTime readWindowsTimestamps(const HeaderBytes& header, std::size_t at) { return fromFileTime(header.u64(at + kLastWriteAt)); }
 
 std::string le16(std::uint16_t v) {
     return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};

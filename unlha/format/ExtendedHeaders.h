@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "unlha/format/HeaderBytes.h"
+#include "unlha/format/Timestamps.h"
 
 namespace unlha {
 
@@ -36,6 +37,7 @@ struct ExtendedFields {
     std::optional<std::string> folder;       // 0x02, raw (0xFF separators)
     std::optional<std::uint8_t> dosAttribute;       // 0x40
     std::optional<std::int64_t> windowsWriteTime;   // 0x41, as Unix time
+    std::uint32_t windowsWriteNanoseconds = 0;      // 0x41, the part of its second
     std::optional<std::uint64_t> packedSize64;      // 0x42
     std::optional<std::uint64_t> originalSize64;    // 0x42
     std::optional<std::uint32_t> codePage;          // 0x46
@@ -43,6 +45,16 @@ struct ExtendedFields {
     std::optional<std::uint16_t> unixGid, unixUid;  // 0x51
     std::optional<std::int64_t> unixTime;           // 0x54
 };
+
+// The body of the Windows timestamps record (ExtType::WindowsTimes):
+// creation, last write and last access as FILETIME, 8 bytes each. Readers
+// that do not know it skip it.
+constexpr std::size_t kWindowsTimestampsSize = 24;
+// Its body, with the modification time in all three places: the creation and
+// access times are not kept, and a reader that sets them gets a sane value.
+std::string windowsTimestamps(FileTime modified);
+// The last write time from the body at `at`.
+FileTime readWindowsTimestamps(const HeaderBytes& header, std::size_t at);
 
 // Reads the chain whose first record, `firstSize` bytes long, begins at
 // `offset`. Each record is type, body, and the size of the next record in

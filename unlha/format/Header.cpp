@@ -60,6 +60,7 @@ void applyExtended(Member& m, const ExtendedFields& f, const std::string& baseNa
     }
     if (f.windowsWriteTime && m.headerLevel < 2) m.mtime = *f.windowsWriteTime;
     if (f.unixTime) m.mtime = *f.unixTime;
+    if (f.windowsWriteTime && *f.windowsWriteTime == m.mtime) m.mtimeNanoseconds = f.windowsWriteNanoseconds;
     if (f.unixMode)
         m.unixMode = *f.unixMode;
     else if (m.os == kOsUnix)

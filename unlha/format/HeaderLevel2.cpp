@@ -58,6 +58,8 @@ std::vector<std::uint8_t> writeLevel2(const Member& m) {
         chain.add(ExtType::FileName, split.name);
         if (!split.folder.empty()) chain.add(ExtType::Folder, folderToField(split.folder));
         if (!hasUsualMode(m)) chain.add(ExtType::UnixMode, le16(modeFor(m)));
+        // The modification time's part of a second, when known.
+        if (m.mtimeNanoseconds) chain.add(ExtType::WindowsTimes, windowsTimestamps({m.mtime, *m.mtimeNanoseconds}));
         if (large) chain.add(ExtType::LargeSizes, le64(m.packedSize) + le64(m.originalSize));
         return chain;
     };

@@ -29,10 +29,20 @@ std::int64_t fromDosTime(std::uint32_t dosTime) {
     return static_cast<std::int64_t>(std::mktime(&local));
 }
 
-std::int64_t fromFileTime(std::uint64_t fileTime) {
-    constexpr std::uint64_t kTicksPerSecond = 10000000;
-    constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
-    return static_cast<std::int64_t>(fileTime / kTicksPerSecond) - kSecondsFrom1601To1970;
+namespace {
+constexpr std::uint64_t kTicksPerSecond = 10000000;
+constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+}  // namespace
+
+FileTime fromFileTime(std::uint64_t fileTime) {
+    return {static_cast<std::int64_t>(fileTime / kTicksPerSecond) - kSecondsFrom1601To1970,
+            static_cast<std::uint32_t>(fileTime % kTicksPerSecond) * kFileTimeTick};
+}
+
+std::uint64_t toFileTime(FileTime time) {
+    const std::int64_t seconds = time.seconds + kSecondsFrom1601To1970;
+    if (seconds < 0) return 0;
+    return static_cast<std::uint64_t>(seconds) * kTicksPerSecond + time.nanoseconds / kFileTimeTick;
 }
 
 }  // namespace unlha

@@ -9,7 +9,16 @@ namespace unlha {
 std::uint32_t toDosTime(std::int64_t unixTime);
 std::int64_t fromDosTime(std::uint32_t dosTime);
 
-// Windows FILETIME: 100 ns ticks since 1601-01-01 UTC.
-std::int64_t fromFileTime(std::uint64_t fileTime);
+// A modification time to the nanosecond.
+struct FileTime {
+    std::int64_t seconds = 0;       // since 1970-01-01 UTC
+    std::uint32_t nanoseconds = 0;  // 0..999'999'999
+};
+
+// Windows FILETIME: 100 ns ticks since 1601-01-01 UTC. Going there drops
+// what is finer than a tick.
+constexpr std::uint32_t kFileTimeTick = 100;  // nanoseconds
+FileTime fromFileTime(std::uint64_t fileTime);
+std::uint64_t toFileTime(FileTime time);
 
 }  // namespace unlha

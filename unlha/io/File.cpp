@@ -23,17 +23,17 @@ constexpr std::size_t kBufferSize = 1 << 18;
 }  // namespace
 
 InputFile::InputFile(const std::string& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO put in a file's place must not hang the reader.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) fail("cannot open", path);
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
         ::close(fd_);
         fail("cannot examine", path);
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd_);
-        errno = EISDIR;
-        fail("cannot read", path);
+        throw IoError("cannot read " + path + ": not a regular file");
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
     capacity_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(size_, 1, kBufferSize));

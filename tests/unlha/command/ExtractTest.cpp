@@ -1,6 +1,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Support.h"
@@ -185,53 +186,181 @@ TEST_F(Extract, CompressedDamageIsCaughtToo) {
     EXPECT_EQ(readText(save + "/slot 1.sav"), "live one");
 }
 
-TEST_F(Extract, AFailedWriteLeavesTheLiveFileAndNoTemporary) {
+// The first member fits under the limit, the second does not: a restore that
+// put members in place one by one would leave a set of two versions.
+TEST_F(Extract, AFailedWriteChangesNoLiveFileAndLeavesNoTemporary) {
     backUp();
     writeText(save + "/slot 1.sav", "live one");
+    writeText(save + "/slot 2.sav", "live two");
     // A file size limit stands in for a full disk: writes past it fail.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
     ::getrlimit(RLIMIT_FSIZE, &old);
     rlimit small = old;
-    small.rlim_cur = 10'000;
+    small.rlim_cur = 25'000;
     ::setrlimit(RLIMIT_FSIZE, &small);
     const Outcome out = run(restoreCommand("", archive));
     ::setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(out.code, result::ExtractFailed) << out.log;
+    EXPECT_NE(out.log.find("nothing was extracted"), std::string::npos) << out.log;
     EXPECT_EQ(readText(save + "/slot 1.sav"), "live one");
+    EXPECT_EQ(readText(save + "/slot 2.sav"), "live two");
     EXPECT_EQ(filesBelow(save), (std::vector<std::string>{save + "/slot 1.sav", save + "/slot 2.sav"}));
 }
 
-TEST_F(Extract, RefusesClimbingPathsAndLinks) {
-    const std::string crafted = dir / "crafted.lzh";
-    {
-        unlha::ArchiveWriter writer(crafted, {});
-        writer.addFile("../escaped.txt", save + "/slot 1.sav");
-        writer.addFile("sub/../../escaped2.txt", save + "/slot 1.sav");
-        writer.addDirectory("link/", 0, 0120777);
-        writer.addFile("fine.txt", save + "/slot 2.sav");
-        writer.finish();
+// One refused member refuses the whole archive: the good members around it
+// are not put in place either, and no folder is left behind.
+TEST_F(Extract, ARefusedMemberRefusesTheWholeArchive) {
+    struct Case {
+        const char* name;
+        std::function<void(unlha::ArchiveWriter&)> add;
+    };
+    const std::vector<Case> cases = {
+        {"parent folder", [&](auto& w) { w.addFile("../escaped.txt", save + "/slot 1.sav"); }},
+        {"parent inside", [&](auto& w) { w.addFile("sub/../../escaped2.txt", save + "/slot 1.sav"); }},
+        {"link", [&](auto& w) { w.addDirectory("link/", 0, 0120777); }},
+        {"device", [&](auto& w) { w.addDirectory("dev/", 0, 0020666); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string crafted = dir / "crafted.lzh";
+        {
+            unlha::ArchiveWriter writer(crafted, {});
+            writer.addFile("first.txt", save + "/slot 1.sav");
+            writer.addDirectory("folder/", 0, 040755);
+            c.add(writer);
+            writer.addFile("folder/fine.txt", save + "/slot 2.sav");
+            writer.finish();
+        }
+        const std::string out = dir / "deep/out/";
+        const Outcome o = run("x " + q(crafted) + " " + q(out));
+        EXPECT_EQ(o.code, result::UnsafeMember) << o.log;
+        EXPECT_NE(o.log.find("refused"), std::string::npos) << o.log;
+        EXPECT_NE(o.log.find("nothing was extracted"), std::string::npos) << o.log;
+        EXPECT_FALSE(exists(dir / "deep")) << o.log;
+        EXPECT_FALSE(exists(dir / "escaped.txt"));
     }
-    const std::string out = dir / "deep/out/";
-    const Outcome o = run("x " + q(crafted) + " " + q(out));
-    EXPECT_EQ(o.code, result::UnsafeMember) << o.log;
-    EXPECT_NE(o.log.find("../escaped.txt"), std::string::npos) << o.log;
-    EXPECT_FALSE(exists(dir / "deep/escaped.txt"));
-    EXPECT_FALSE(exists(dir / "deep/escaped2.txt"));
-    EXPECT_FALSE(exists(out + "link"));
-    EXPECT_EQ(readText(out + "fine.txt"), second);
 }
 
-TEST_F(Extract, AMemberThatCannotBeWrittenDoesNotStopTheOthers) {
+TEST_F(Extract, AMemberThatCannotBeWrittenStopsTheWholeRestore) {
     backUp();
+    writeText(save + "/slot 2.sav", "live two");
     std::filesystem::remove(save + "/slot 1.sav");
     std::filesystem::create_directories(save + "/slot 1.sav/in the way");
     const Outcome out = run(restoreCommand("", archive));
     EXPECT_EQ(out.code, result::ExtractFailed) << out.log;
+    EXPECT_NE(out.log.find("slot 1.sav"), std::string::npos) << out.log;
     EXPECT_TRUE(std::filesystem::is_directory(save + "/slot 1.sav/in the way"));
-    writeText(save + "/slot 2.sav", "old");
-    EXPECT_EQ(run(restoreCommand("", archive)).code, result::ExtractFailed);
+    EXPECT_EQ(readText(save + "/slot 2.sav"), "live two");
+    EXPECT_EQ(filesBelow(save).size(), 3u);
+}
+
+// Every proper prefix of an archive is a damaged archive: cut inside a
+// member, exactly between members, before the end marker, or empty.
+TEST_F(Extract, EveryCutArchiveIsRefusedAndWritesNothing) {
+    writeText(dir / "small/one.txt", "first member");
+    writeText(dir / "small/two.txt", "second");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir / "small");
+    const int packed = run("a -n " + q(dir / "backup/small") + " one.txt two.txt").code;
+    std::filesystem::current_path(cwd);
+    ASSERT_EQ(packed, result::Ok);
+    const std::string whole = readText(dir / "backup/small.lzh");
+    const std::string cut = dir / "backup/cut.lzh";
+    const std::string out = dir / "out/";
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+        SCOPED_TRACE(n);
+        writeText(cut, whole.substr(0, n));
+        const Outcome x = run("x -n " + q(cut) + " " + q(out));
+        EXPECT_EQ(x.code, result::ArchiveNotReadable) << x.log;
+        EXPECT_FALSE(exists(dir / "out"));
+        EXPECT_EQ(run("t -n " + q(cut)).code, result::ArchiveNotReadable);
+    }
+    writeText(cut, whole);
+    ASSERT_EQ(run("x -n " + q(cut) + " " + q(out)).code, result::Ok);
+    EXPECT_EQ(readText(out + "two.txt"), "second");
+}
+
+// l shows the members it could read, and says the archive is cut.
+TEST_F(Extract, ListingACutArchiveShowsWhatItHasAndSaysItIsCut) {
+    writeText(dir / "small/one.txt", "first member");
+    writeText(dir / "small/two.txt", "second");
+    const std::string whole = dir / "backup/whole.lzh";
+    ASSERT_EQ(run("a -n " + q(whole) + " " + q(dir / "small/one.txt") + " " + q(dir / "small/two.txt")).code,
+              result::Ok);
+    const std::string bytes = readText(whole);
+    ASSERT_EQ(bytes.back(), '\0');
+    const std::string cut = dir / "backup/cut.lzh";
+    writeText(cut, bytes.substr(0, bytes.size() - 1));
+    const Outcome l = run("l " + q(cut));
+    EXPECT_EQ(l.code, result::ArchiveNotReadable) << l.log;
+    EXPECT_NE(l.log.find("one.txt"), std::string::npos) << l.log;
+    EXPECT_NE(l.log.find("two.txt"), std::string::npos) << l.log;
+    EXPECT_NE(l.log.find("2 members"), std::string::npos) << l.log;
+    EXPECT_NE(l.log.find("end-of-archive marker"), std::string::npos) << l.log;
+    EXPECT_EQ(run("l " + q(whole)).code, result::Ok);
+}
+
+std::string linkText(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::read_symlink(path, ec).string();
+}
+
+// Backup follows a save file that is a symbolic link, so restore writes
+// through it: the link stays, and the file it leads to gets the data.
+TEST_F(Extract, RestoreWritesThroughSymbolicLinks) {
+    const std::string real = dir / "elsewhere/real slot.sav";
+    writeText(real, first);
+    std::filesystem::remove(save + "/slot 1.sav");
+    std::filesystem::create_symlink("../../../../elsewhere/hop", save + "/slot 1.sav");
+    std::filesystem::create_symlink("real slot.sav", dir / "elsewhere/hop");
+    backUp();
+    writeText(real, "played on");
+    writeText(save + "/slot 2.sav", "played on");
+
+    const Outcome out = run(restoreCommand("-n", archive));
+    ASSERT_EQ(out.code, result::Ok) << out.log;
+    EXPECT_EQ(linkText(save + "/slot 1.sav"), "../../../../elsewhere/hop");
+    EXPECT_EQ(linkText(dir / "elsewhere/hop"), "real slot.sav");
+    EXPECT_TRUE(readText(real) == first);
     EXPECT_EQ(readText(save + "/slot 2.sav"), second);
+    EXPECT_EQ(filesBelow(dir / "elsewhere").size(), 2u);
+    EXPECT_EQ(filesBelow(save).size(), 2u);
+
+    // A link whose file is gone gets the file back where it pointed.
+    std::filesystem::remove(real);
+    ASSERT_EQ(run(restoreCommand("-n", archive)).code, result::Ok);
+    EXPECT_EQ(linkText(save + "/slot 1.sav"), "../../../../elsewhere/hop");
+    EXPECT_TRUE(readText(real) == first);
+}
+
+// A link that leads into a missing folder (an unmounted drive), to a folder,
+// or round in a circle cannot take the file: the whole restore is refused.
+TEST_F(Extract, ALinkThatCannotTakeTheFileStopsTheRestore) {
+    backUp();
+    struct Case {
+        const char* name;
+        std::string target;
+    };
+    std::filesystem::create_directories(dir / "a folder");
+    const std::vector<Case> cases = {
+        {"missing folder", dir / "unmounted/slot.sav"},
+        {"folder", dir / "a folder"},
+        {"circle", save + "/slot 1.sav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(save + "/slot 1.sav");
+        std::filesystem::create_symlink(c.target, save + "/slot 1.sav");
+        writeText(save + "/slot 2.sav", "live two");
+        const Outcome out = run(restoreCommand("-n", archive));
+        EXPECT_EQ(out.code, result::ExtractFailed) << out.log;
+        EXPECT_NE(out.log.find("slot 1.sav"), std::string::npos) << out.log;
+        EXPECT_EQ(linkText(save + "/slot 1.sav"), c.target);
+        EXPECT_EQ(readText(save + "/slot 2.sav"), "live two");
+        EXPECT_FALSE(exists(dir / "unmounted"));
+        EXPECT_TRUE(filesBelow(dir / "a folder").empty());
+    }
 }
 
 }  // namespace

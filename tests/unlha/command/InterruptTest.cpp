@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +27,14 @@ int countTemporaries(const std::string& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().filename().string().rfind(".unlha-", 0) == 0) ++n;
     return n;
+}
+
+// A folder of nothing but these names.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Runs `work` in a child process, sends it `signal` once the work is done and
@@ -49,22 +60,15 @@ int signalAfter(const std::function<void()>& work, int signal) {
     return status;
 }
 
-// Waits until the packing has written into its temporary archive.
-bool temporaryHasData(const std::string& folder) {
-    for (int tries = 0; tries < 20000; ++tries) {
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path().filename().string().rfind(".unlha-", 0) == 0 && std::filesystem::file_size(entry.path()) > 0)
-                return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
+struct Packing {
+    pid_t tool;
+    int progress;  // the read end of the tool's standard error
+};
 
 // Starts the tool packing tens of megabytes of words into backup.lzh, long
-// enough to be caught halfway, with SIGHUP ignored as under nohup when asked;
-// sends it `signal` once it has written into its temporary archive and
-// returns its wait status.
-int signalPacking(const Scratch& scratch, int signal, bool hangupIgnored) {
+// enough to be caught halfway, with SIGHUP ignored as under nohup when asked
+// and `limit` as its file size limit (0: none).
+Packing startPacking(const Scratch& scratch, bool hangupIgnored, rlim_t limit = 0) {
     static const char* const words[] = {"slot ", "level ", "score ", "item ", "stage ", "clear ", "\n"};
     std::mt19937 gen(7);
     std::string text;
@@ -72,27 +76,49 @@ int signalPacking(const Scratch& scratch, int signal, bool hangupIgnored) {
     while (text.size() < (32u << 20)) text += words[gen() % 7];
     writeText(scratch / "in/saves.txt", text);
 
+    int pipe[2];
+    if (::pipe(pipe) != 0) return {-1, -1};
     const pid_t tool = ::fork();
     if (tool == 0) {
+        ::dup2(pipe[1], 2);
+        ::close(pipe[0]);
         if (hangupIgnored) ::signal(SIGHUP, SIG_IGN);
-        ::execl(UNLHA_TOOL, "unlha", "a", "-n", (scratch / "backup.lzh").c_str(), (scratch / "in").c_str(),
+        ::signal(SIGXFSZ, SIG_DFL);
+        if (limit != 0) {
+            const rlimit size{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+        }
+        ::execl(UNLHA_TOOL, "unlha", "a", (scratch / "backup.lzh").c_str(), (scratch / "in").c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    ::kill(tool, temporaryHasData(scratch.path()) ? signal : SIGKILL);
+    ::close(pipe[1]);
+    return {tool, pipe[0]};
+}
+
+// Sends the packing `signal` once it has reported progress (it has read
+// data and is writing its temporary archive) and returns its wait status.
+int signalPacking(const Scratch& scratch, int signal, bool hangupIgnored) {
+    const Packing packing = startPacking(scratch, hangupIgnored);
+    char progress = 0;
+    const bool started = ::read(packing.progress, &progress, 1) == 1;
+    ::kill(packing.tool, started ? signal : SIGKILL);
     int status = 0;
-    ::waitpid(tool, &status, 0);
+    ::waitpid(packing.tool, &status, 0);
+    ::close(packing.progress);
     return status;
 }
 
 }  // namespace
 
+// Temporaries with names, as where the file system has no unnamed files.
 TEST(Interrupt, TheSignalRemovesEveryTemporaryFileAndEndsTheProcess) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(::strsignal(signal));
         Scratch scratch;
         const int status = signalAfter(
             [&] {
+                unlha::setNamedTemporaries(true);
                 // More files than one chunk of names holds; some already
                 // removed, one put in place.
                 static std::vector<std::unique_ptr<unlha::TemporaryFile>> files;
@@ -125,4 +151,47 @@ TEST(Interrupt, AHangupIgnoredAsUnderNohupDoesNotStopPacking) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(exists(scratch / "backup.lzh"));
     EXPECT_EQ(countTemporaries(scratch.path()), 0);
+}
+
+TEST(Interrupt, PackingKilledOutrightLeavesNoTemporary) {
+    Scratch scratch;
+    const int status = signalPacking(scratch, SIGKILL, false);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"in"});
+}
+
+// A write past the file size limit fails like a full disk, instead of the
+// signal killing the tool beside its half-written temporary.
+TEST(Interrupt, TheFileSizeLimitIsAWriteErrorNotADeath) {
+    Scratch scratch;
+    const Packing packing = startPacking(scratch, false, 1 << 20);
+    std::string errors;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(packing.progress, buffer, sizeof buffer)) > 0;) errors.append(buffer, n);
+    ::close(packing.progress);
+    int status = 0;
+    ::waitpid(packing.tool, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 5);  // the archive could not be written
+    EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"in"});
+}
+
+// Named temporaries that a killed process left are removed once a day old,
+// when the folder is next written; anything else stays.
+TEST(Interrupt, StaleTemporariesAreRemovedWhenTheFolderIsNextWritten) {
+    Scratch scratch;
+    const std::vector<std::string> kept = {".unlha-Fresh1", ".unlha-notours", "save.dat"};
+    for (const std::string& name : {".unlha-Old123", ".unlha-Fresh1", ".unlha-notours", "save.dat"})
+        writeText(scratch / name, "left");
+    for (const std::string& name : {".unlha-Old123", ".unlha-notours", "save.dat"})
+        setMtime(scratch / name, ::time(nullptr) - 25 * 60 * 60);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        unlha::setNamedTemporaries(true);
+        { unlha::TemporaryFile file(scratch.path()); }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(namesIn(scratch.path()), kept);
 }

@@ -119,6 +119,33 @@ TEST_F(Pack, UpdatePacksOnlyNewerFiles) {
     EXPECT_EQ(readText(out2.path() + save + "/save2.dat"), randomText(3000, 2));
 }
 
+// A game that saves twice within one second: the second save is newer, though
+// its whole seconds are the same. A member whose header keeps only seconds
+// (level 1) is compared in seconds.
+TEST_F(Pack, UpdateSeesChangesWithinTheSameSecond) {
+    struct Case {
+        const char* level;
+        long storedNs, laterNs;
+        bool packed;
+    };
+    for (const Case& c : {Case{"-h2", 100'000'000, 600'000'000, true}, Case{"-h2", 600'000'000, 600'000'050, false},
+                          Case{"-h2", 600'000'000, 600'000'000, false}, Case{"-h1", 100'000'000, 600'000'000, false}}) {
+        SCOPED_TRACE(std::string(c.level) + " " + std::to_string(c.storedNs) + " " + std::to_string(c.laterNs));
+        std::filesystem::remove(archive);
+        const std::string path = save + "/save1.dat";
+        writeText(path, "first");
+        const timespec stored[2] = {{1'600'000'000, c.storedNs}, {1'600'000'000, c.storedNs}};
+        ::utimensat(AT_FDCWD, path.c_str(), stored, 0);
+        ASSERT_EQ(run("u -n -x1 " + std::string(c.level) + " " + q(game) + " " + q(path)).code, result::Ok);
+        writeText(path, "again");
+        const timespec later[2] = {{1'600'000'000, c.laterNs}, {1'600'000'000, c.laterNs}};
+        ::utimensat(AT_FDCWD, path.c_str(), later, 0);
+        const Outcome out = run("u -n -x1 " + std::string(c.level) + " " + q(game) + " " + q(path));
+        ASSERT_EQ(out.code, result::Ok) << out.log;
+        EXPECT_EQ(out.log.find("replaced: " + path) != std::string::npos, c.packed) << out.log;
+    }
+}
+
 TEST_F(Pack, UpdateWithNothingNewerLeavesTheArchiveAlone) {
     ASSERT_EQ(run(backupCommand("u", "", game, {save + "/save1.dat"})).code, result::Ok);
     setMtime(archive, 1'000'000'000);

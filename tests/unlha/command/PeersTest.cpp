@@ -67,7 +67,7 @@ TEST_F(Peers, ToolRunsTheSameCommandLinesFromArgv) {
               unlha::result::Ok)
         << readText(dir / "out.txt");
     EXPECT_NE(readText(dir / "out.txt").find("added: " + files[0]), std::string::npos);
-    EXPECT_NE(readText(dir / "err.txt").find(files[0]), std::string::npos) << "progress on standard error";
+    EXPECT_EQ(readText(dir / "err.txt"), "") << "progress only on a terminal";
 
     for (const std::string& f : files) writeText(f, "overwritten");
     ASSERT_EQ(shell(dir.path(), tool + " x -+ -u0 -n " + shellQuoted(dir / "backup/Game.lzh"), dir / "out.txt",
@@ -77,7 +77,7 @@ TEST_F(Peers, ToolRunsTheSameCommandLinesFromArgv) {
     EXPECT_TRUE(readText(files[0]) == randomText(70'000, 5));
 
     EXPECT_EQ(shell(dir.path(), tool, dir / "out.txt", dir / "err.txt"), unlha::result::BadCommandLine);
-    EXPECT_NE(readText(dir / "out.txt").find("usage"), std::string::npos);
+    EXPECT_NE(readText(dir / "err.txt").find("usage"), std::string::npos);
     EXPECT_EQ(shell(dir.path(), tool + " '' -+ " + shellQuoted(dir / "backup/Game"), dir / "out.txt", dir / "err.txt"),
               unlha::result::BadCommandLine);
     EXPECT_EQ(shell(dir.path(), tool + " t " + shellQuoted(dir / "backup/Game"), dir / "out.txt", dir / "err.txt"),

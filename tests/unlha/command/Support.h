@@ -1,6 +1,7 @@
 #pragma once
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -96,4 +97,18 @@ inline std::string backupCommand(const std::string& command, const std::string& 
 // The program's restore command.
 inline std::string restoreCommand(const std::string& dialogSwitch, const std::string& archive) {
     return "x -+ -u0 " + dialogSwitch + " \"" + archive + "\"";
+}
+
+struct ToolRun {
+    int code;
+    std::string output;  // standard output and standard error
+};
+
+// Runs the unlha tool with `arguments` (quoted for the shell) under a time
+// limit, so that one that blocks fails the test (exit status 124) instead of
+// hanging it; its output goes through the file `out`.
+inline ToolRun runTool(const std::string& out, const std::string& arguments) {
+    const int status = std::system(("timeout 10 " + std::string(UNLHA_TOOL) + " " + arguments + " >" + q(out) +
+                                    " 2>&1 </dev/null").c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out)};
 }

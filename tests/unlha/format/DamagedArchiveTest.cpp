@@ -55,17 +55,17 @@ std::vector<std::uint8_t> fixture(const std::string& name) {
     return readBytes(std::string(UNLHA_FIXTURES) + "/" + name);
 }
 
-TEST(DamagedArchive, EveryTruncationIsReadOrRefused) {
+// An archive ends with its end marker: a cut anywhere, even exactly between
+// members or just before the marker, is damage, and so is an empty file.
+TEST(DamagedArchive, EveryTruncationIsRefused) {
     MemoryFile file;
     auto whole = fixture("jlha/lv0_lh5.lzh");
-    std::size_t accepted = 0;
     for (std::size_t n = 0; n < whole.size(); ++n) {
         file.set(std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
-        accepted += readsCleanly(file.path());
+        EXPECT_FALSE(readsCleanly(file.path())) << n;
     }
-    // Only cuts between members (and the empty file) read cleanly.
-    EXPECT_LE(accepted, 6u);
-    EXPECT_GE(accepted, 1u);
+    file.set(whole);
+    EXPECT_TRUE(readsCleanly(file.path()));
 }
 
 TEST(DamagedArchive, EveryFlippedByteIsReadOrRefused) {

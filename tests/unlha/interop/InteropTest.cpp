@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -109,6 +110,34 @@ TEST(Interop, PeersStripTheRootOfAbsolutePaths) {
         std::string log = tmp / "peer.log";
         ASSERT_NO_FATAL_FAILURE(extractWithPeer(peer, archive, into, log));
         EXPECT_EQ(readBytes((fs::path(into) / "abs root/file.txt").string()), readBytes(tmp / "src"));
+    }
+}
+
+// The Windows timestamps record that keeps the part of a second: peers that
+// read it (bsdtar) get the time to 100 ns, 7z the whole second; lhasa sets
+// no times at all on extraction.
+TEST(Interop, PeersReadTheModificationTimeWithItsPartOfASecond) {
+    TempFolder tmp;
+    writeBytes(tmp / "src", wordyBytes(5000, 4));
+    const std::int64_t seconds = 1600000000;
+    std::string archive = tmp / "time.lzh";
+    unlha::FileContents contents{readBytes(tmp / "src"), {seconds, 250'000'123}, 0100644};
+    {
+        unlha::ArchiveWriter writer(archive, unlha::WriteOptions{});
+        writer.addFile("slot.sav", tmp / "src", contents);
+        writer.finish();
+    }
+    for (Peer peer : {Peer::Lhasa, Peer::SevenZip, Peer::Bsdtar}) {
+        SCOPED_TRACE(peerName(peer));
+        std::string into = tmp / "out";
+        std::string log = tmp / "peer.log";
+        ASSERT_NO_FATAL_FAILURE(extractWithPeer(peer, archive, into, log));
+        const fs::path out = fs::path(into) / "slot.sav";
+        EXPECT_EQ(readBytes(out.string()), contents.bytes);
+        struct stat st {};
+        ASSERT_EQ(::stat(out.c_str(), &st), 0);
+        if (peer != Peer::Lhasa) EXPECT_EQ(st.st_mtim.tv_sec, seconds);
+        if (peer == Peer::Bsdtar) EXPECT_EQ(st.st_mtim.tv_nsec, 250'000'100);
     }
 }
 
