@@ -184,9 +184,9 @@ TEST(Interrupt, TheFileSizeLimitIsAWriteErrorNotADeath) {
 TEST(Interrupt, StaleTemporariesAreRemovedWhenTheFolderIsNextWritten) {
     Scratch scratch;
     const std::vector<std::string> kept = {".unlha-Fresh1", ".unlha-notours", "save.dat"};
-    for (const std::string& name : {".unlha-Old123", ".unlha-Fresh1", ".unlha-notours", "save.dat"})
+    for (const char* name : {".unlha-Old123", ".unlha-Fresh1", ".unlha-notours", "save.dat"})
         writeText(scratch / name, "left");
-    for (const std::string& name : {".unlha-Old123", ".unlha-notours", "save.dat"})
+    for (const char* name : {".unlha-Old123", ".unlha-notours", "save.dat"})
         setMtime(scratch / name, ::time(nullptr) - 25 * 60 * 60);
     const pid_t child = ::fork();
     if (child == 0) {
