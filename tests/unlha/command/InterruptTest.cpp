@@ -1,5 +1,6 @@
 // A run ended by a signal leaves no hidden temporary file behind, and still
 // ends as the signal's sender meant.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -62,7 +63,7 @@ int signalAfter(const std::function<void()>& work, int signal) {
 
 struct Packing {
     pid_t tool;
-    int progress;  // the read end of the tool's standard error
+    int progress;  // the terminal the tool's standard error is on: it shows progress only on one
 };
 
 // Starts the tool packing tens of megabytes of words into backup.lzh, long
@@ -76,12 +77,15 @@ Packing startPacking(const Scratch& scratch, bool hangupIgnored, rlim_t limit = 
     while (text.size() < (32u << 20)) text += words[gen() % 7];
     writeText(scratch / "in/saves.txt", text);
 
-    int pipe[2];
-    if (::pipe(pipe) != 0) return {-1, -1};
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) return {-1, -1};
+    const std::string screen = ::ptsname(terminal);
     const pid_t tool = ::fork();
     if (tool == 0) {
-        ::dup2(pipe[1], 2);
-        ::close(pipe[0]);
+        const int stderrTerminal = ::open(screen.c_str(), O_RDWR | O_NOCTTY);
+        if (stderrTerminal < 0) ::_exit(126);
+        ::dup2(stderrTerminal, 2);
+        ::close(terminal);
         if (hangupIgnored) ::signal(SIGHUP, SIG_IGN);
         ::signal(SIGXFSZ, SIG_DFL);
         if (limit != 0) {
@@ -92,8 +96,7 @@ Packing startPacking(const Scratch& scratch, bool hangupIgnored, rlim_t limit = 
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    ::close(pipe[1]);
-    return {tool, pipe[0]};
+    return {tool, terminal};
 }
 
 // Sends the packing `signal` once it has reported progress (it has read
@@ -181,9 +184,9 @@ TEST(Interrupt, TheFileSizeLimitIsAWriteErrorNotADeath) {
 TEST(Interrupt, StaleTemporariesAreRemovedWhenTheFolderIsNextWritten) {
     Scratch scratch;
     const std::vector<std::string> kept = {".unlha-Fresh1", ".unlha-notours", "save.dat"};
-    for (const std::string& name : {".unlha-Old123", ".unlha-Fresh1", ".unlha-notours", "save.dat"})
+    for (const char* name : {".unlha-Old123", ".unlha-Fresh1", ".unlha-notours", "save.dat"})
         writeText(scratch / name, "left");
-    for (const std::string& name : {".unlha-Old123", ".unlha-notours", "save.dat"})
+    for (const char* name : {".unlha-Old123", ".unlha-notours", "save.dat"})
         setMtime(scratch / name, ::time(nullptr) - 25 * 60 * 60);
     const pid_t child = ::fork();
     if (child == 0) {

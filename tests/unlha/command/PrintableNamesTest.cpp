@@ -42,8 +42,18 @@ TEST(PrintableNames, NoCommandEchoesAMemberNameRaw) {
         EXPECT_EQ(r.code, unlha::result::Ok) << r.output;
         EXPECT_EQ(r.output.find_first_of("\x1b\x07"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find(shown), std::string::npos) << r.output;
-        // The tool's progress display (standard error) shows it as the log does.
-        if (command != "l") EXPECT_NE(r.output.find(shown + " 9/9"), std::string::npos) << r.output;
+    }
+    // Progress reports, which the program's window and the tool's terminal
+    // display show, carry the name as the log does.
+    for (const std::string command : {"t", "x"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> reported;
+        unlha::setProgressSink([&](const std::string& member, std::uint64_t, std::uint64_t) { reported.push_back(member); });
+        const Outcome o = run(command + " " + q(archive) + " " + q(dir / "again/"));
+        unlha::setProgressSink({});
+        EXPECT_EQ(o.code, unlha::result::Ok) << o.log;
+        ASSERT_FALSE(reported.empty());
+        for (const std::string& member : reported) EXPECT_NE(member.find(shown), std::string::npos) << member;
     }
     EXPECT_EQ(readText(dir / "out/" + name), "save data");
 }

@@ -76,6 +76,7 @@ TEST_F(SourceRead, ASaveInAFolderThatCannotBeEnteredFailsTheBackup) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(out[1], 1);
+        ::dup2(out[1], 2);
         ::execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", UNLHA_TOOL, "a",
                 "-n", "-x1", game.c_str(), (dir / "open.dat").c_str(), (save + "/save1.dat").c_str(),
                 static_cast<char*>(nullptr));
