@@ -18,8 +18,9 @@ std::vector<unlha::Member> archiveMembers(const std::string& archivePath)
 bool sameMembers(const std::vector<unlha::Member>& a, const std::vector<unlha::Member>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const unlha::Member& x, const unlha::Member& y) {
-        return x.path == y.path && x.originalSize == y.originalSize && x.mtime == y.mtime && x.crc == y.crc &&
-               x.isDirectory() == y.isDirectory() && x.unixMode == y.unixMode;
+        return x.path == y.path && x.originalSize == y.originalSize && x.mtime == y.mtime &&
+               x.mtimeNanoseconds == y.mtimeNanoseconds && x.crc == y.crc && x.isDirectory() == y.isDirectory() &&
+               x.unixMode == y.unixMode;
     });
 }
 

@@ -12,7 +12,7 @@ namespace vesk {
 std::vector<unlha::Member> archiveMembers(const std::string& archivePath);
 
 // Whether two archives hold the same save state: the same members in the same
-// order, with the same paths, sizes, times, permissions and CRCs.
+// order, with the same paths, sizes, times (to the nanosecond where stored), permissions and CRCs.
 bool sameMembers(const std::vector<unlha::Member>& a, const std::vector<unlha::Member>& b);
 
 // Where the archiver's restore puts a member: its stored path, below the
