@@ -72,6 +72,7 @@ public:
     std::string BackupFolder;
     std::string ArchiveCommand;
     std::string DialogSwitch;
+    int HistoryKeep = 5;  // archives kept per game in its history folder
 
     // Set when a batch backup had a failure, so that the run ends with status 1.
     bool BatchFailed = false;

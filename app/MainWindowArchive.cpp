@@ -4,8 +4,10 @@
 #include "app/ProgressWindow.h"
 #include "archive/ArchiveList.h"
 #include "archive/ArchiveOperation.h"
+#include "archive/HistorySteps.h"
 #include "platform/Application.h"
 #include "platform/ListText.h"
+#include "platform/ProgramFolder.h"
 
 #include <QListWidget>
 
@@ -46,6 +48,18 @@ void notify(const std::string& finished, const OperationResult& result)
 ArchiveSettings archiveSettings(const TForm1& window)
 {
     return {window.BackupFolder, window.ArchiveCommand, window.DialogSwitch};
+}
+
+// The history around each backup.
+TaskHooks backupHooks(const TForm1& window)
+{
+    return backupHistory(window.BackupFolder, window.HistoryKeep);
+}
+
+// The scope check and the safety copy before each restore.
+TaskHooks restoreHooks(const TForm1& window)
+{
+    return restoreSafety(window.BackupFolder, {programFolder() + "DataFile", window.HistoryKeep});
 }
 
 int selectedCount(const QListWidget& list)
@@ -90,7 +104,7 @@ void TForm1::backup1Click(QObject*)
     OperationResult result;
     {
         ProgressDisplay progress(this);
-        ArchiveOperation backup = backupOperation(progress.callback());
+        ArchiveOperation backup = backupOperation(progress.callback(), backupHooks(*this));
         for (int i = 0; i < ListBox1->count(); ++i)
             backup.run(backupTask(archiveSettings(*this), Games[i].Title, Games[i].FileArgs), i + 1, ListBox1->count());
         result = backup.result();
@@ -110,7 +124,7 @@ void TForm1::backup2Click(QObject*)
     OperationResult result;
     {
         ProgressDisplay progress(this);
-        ArchiveOperation backup = backupOperation(progress.callback());
+        ArchiveOperation backup = backupOperation(progress.callback(), backupHooks(*this));
         const int count = selectedCount(*ListBox1);
         int number = 0;
         for (int i = 0; i < ListBox1->count(); ++i)
@@ -131,7 +145,7 @@ void TForm1::restore1Click(QObject*)
     OperationResult result;
     {
         ProgressDisplay progress(this);
-        ArchiveOperation restore = restoreOperation(progress.callback());
+        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this));
         for (int i = 0; i < ListBox2->count(); ++i)
             restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, i)), i + 1, ListBox2->count());
         result = restore.result();
@@ -146,7 +160,7 @@ void TForm1::restore2Click(QObject*)
     OperationResult result;
     {
         ProgressDisplay progress(this);
-        ArchiveOperation restore = restoreOperation(progress.callback());
+        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this));
         const int count = selectedCount(*ListBox2);
         int number = 0;
         for (int i = 0; i < ListBox2->count(); ++i)

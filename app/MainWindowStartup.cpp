@@ -71,6 +71,7 @@ void TForm1::LoadSettings()
     BackupFolder = std::move(settings.backupFolder);
     ArchiveCommand = std::move(settings.archiveCommand);
     DialogSwitch = std::move(settings.dialogSwitch);
+    HistoryKeep = settings.historyKeep;
 }
 
 void TForm1::SaveSettings()

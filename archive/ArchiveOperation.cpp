@@ -57,14 +57,29 @@ private:
     std::uint64_t memberTotal_ = 0;
 };
 
+// Appends the caller's steps after the operation's own checks.
+std::vector<TaskStep> withSteps(std::vector<TaskStep> checks, std::vector<TaskStep> added)
+{
+    checks.insert(checks.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    return checks;
+}
+
 }  // namespace
 
-ArchiveOperation::ArchiveOperation(std::vector<TaskStep> steps, ProgressCallback progress)
-    : steps_(std::move(steps)), progress_(std::move(progress))
+ArchiveOperation::ArchiveOperation(std::vector<TaskStep> steps, ProgressCallback progress,
+                                   std::vector<TaskFinish> finishes)
+    : steps_(std::move(steps)), progress_(std::move(progress)), finishes_(std::move(finishes))
 {
 }
 
 void ArchiveOperation::run(const ArchiveTask& task, int number, int count)
+{
+    runSteps(task, number, count);
+    for (const TaskFinish& finish : finishes_)
+        finish(task);
+}
+
+void ArchiveOperation::runSteps(const ArchiveTask& task, int number, int count)
 {
     for (const TaskStep& step : steps_) {
         if (std::optional<std::string> reason = step(task)) {
@@ -85,14 +100,16 @@ void ArchiveOperation::run(const ArchiveTask& task, int number, int count)
         result_.failures.push_back({task.name, failureReason(outcome.code, outcome.log)});
 }
 
-ArchiveOperation backupOperation(ProgressCallback progress)
+ArchiveOperation backupOperation(ProgressCallback progress, TaskHooks hooks)
 {
-    return ArchiveOperation({refuseUnsafeArchivePath, refuseNonPackingCommand}, std::move(progress));
+    return ArchiveOperation(withSteps({refuseUnsafeArchivePath, refuseNonPackingCommand}, std::move(hooks.steps)),
+                            std::move(progress), std::move(hooks.finishes));
 }
 
-ArchiveOperation restoreOperation(ProgressCallback progress)
+ArchiveOperation restoreOperation(ProgressCallback progress, TaskHooks hooks)
 {
-    return ArchiveOperation({refuseUnsafeArchivePath}, std::move(progress));
+    return ArchiveOperation(withSteps({refuseUnsafeArchivePath}, std::move(hooks.steps)), std::move(progress),
+                            std::move(hooks.finishes));
 }
 
 }  // namespace vesk

@@ -38,13 +38,24 @@ struct OperationResult {
 // its own. It gives the reason when the task must stop there.
 using TaskStep = std::function<std::optional<std::string>(const ArchiveTask&)>;
 
+// Work that a step began and that ends once the task has ended, whether the
+// archiver ran or a step stopped the task first.
+using TaskFinish = std::function<void(const ArchiveTask&)>;
+
+// Work of its own that a caller adds around every task: steps after the
+// operation's own checks, and their finishing work.
+struct TaskHooks {
+    std::vector<TaskStep> steps;
+    std::vector<TaskFinish> finishes;
+};
+
 // Runs tasks one after another: each through its steps in order, then through
 // the archiver. The first step that gives a reason fails the task and the
 // archiver is not called for it; a failed archiver command fails it with the
 // reason its result code and log give.
 class ArchiveOperation {
 public:
-    ArchiveOperation(std::vector<TaskStep> steps, ProgressCallback progress);
+    ArchiveOperation(std::vector<TaskStep> steps, ProgressCallback progress, std::vector<TaskFinish> finishes = {});
 
     // Runs one task, `number` of `count`.
     void run(const ArchiveTask& task, int number, int count);
@@ -52,15 +63,18 @@ public:
     const OperationResult& result() const { return result_; }
 
 private:
+    void runSteps(const ArchiveTask& task, int number, int count);
+
     std::vector<TaskStep> steps_;
     ProgressCallback progress_;
+    std::vector<TaskFinish> finishes_;
     OperationResult result_;
 };
 
 // A backup: packing commands only, into archives inside the backup folder.
-ArchiveOperation backupOperation(ProgressCallback progress);
+ArchiveOperation backupOperation(ProgressCallback progress, TaskHooks hooks = {});
 
 // A restore: archives of the backup folder only.
-ArchiveOperation restoreOperation(ProgressCallback progress);
+ArchiveOperation restoreOperation(ProgressCallback progress, TaskHooks hooks = {});
 
 }  // namespace vesk

@@ -58,7 +58,7 @@ bool takeField(const LineFile& lines, std::size_t& next, std::string& field, std
 
 }  // namespace
 
-bool readGameDefinition(const std::string& fileName, GameEntry& entry)
+bool readGameDefinition(const std::string& fileName, GameEntry& entry, CheckFileRule check)
 {
     // Definitions written on Windows are often in code page 932; their
     // titles, folders and file names are taken in the program's UTF-8.
@@ -70,7 +70,7 @@ bool readGameDefinition(const std::string& fileName, GameEntry& entry)
         !takeField(lines, next, entry.Folder, PathSeparator) ||
         !takeField(lines, next, entry.CheckFile, {}))
         return false;
-    if (!opensForReading(entry.Folder + entry.CheckFile))
+    if (check == CheckFileRule::MustOpen && !opensForReading(entry.Folder + entry.CheckFile))
         return false;
 
     entry.FileArgs.clear();

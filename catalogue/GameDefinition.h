@@ -12,6 +12,10 @@ namespace vesk {
 //
 // Raises "ﾌｧｲﾙ <fileName> は開けません" when the file cannot be opened, and
 // "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています" when its lines end before the reader stops.
-bool readGameDefinition(const std::string& fileName, GameEntry& entry);
+//
+// CheckFileRule::Ignored accepts a well-formed file whether or not its check file
+// opens: a restore looks for games that need not be installed yet.
+enum class CheckFileRule { MustOpen, Ignored };
+bool readGameDefinition(const std::string& fileName, GameEntry& entry, CheckFileRule check = CheckFileRule::MustOpen);
 
 }  // namespace vesk

@@ -3,6 +3,8 @@
 #include "platform/Path.h"
 #include "platform/Profile.h"
 
+#include <algorithm>
+
 namespace vesk {
 
 namespace {
@@ -11,6 +13,16 @@ constexpr const char* Section = "OPTION";
 constexpr const char* BackupKey = "Backup";
 constexpr const char* ArchiveCommandKey = "ua";
 constexpr const char* DialogKey = "Dialog";
+constexpr const char* HistoryKey = "History";
+
+// A count of decimal digits, capped well beyond any sensible history.
+int historyKeepFrom(const std::string& value, int fallback)
+{
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
+        return fallback;
+    const std::string digits = value.substr(std::min(value.find_first_not_of('0'), value.size() - 1));
+    return digits.size() > 4 ? 9999 : std::stoi(digits);
+}
 
 }  // namespace
 
@@ -31,6 +43,7 @@ Settings loadSettings(const std::string& programFolder)
     settings.backupFolder = readProfileString(Section, BackupKey, "", path);
     settings.archiveCommand = readProfileString(Section, ArchiveCommandKey, "a", path);
     settings.dialogSwitch = readProfileString(Section, DialogKey, "", path);
+    settings.historyKeep = historyKeepFrom(readProfileString(Section, HistoryKey, "", path), settings.historyKeep);
     if (settings.backupFolder.empty())
         settings.backupFolder = defaultBackupFolder(programFolder);
     return settings;

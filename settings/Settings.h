@@ -9,6 +9,7 @@ struct Settings {
     std::string backupFolder;    // "Backup": the archives' folder, ending in the separator
     std::string archiveCommand;  // "ua": "a", or "u" for newer files only
     std::string dialogSwitch;    // "Dialog": "", or "-n" for no archiver dialog
+    int historyKeep = 5;         // "History", written by hand only: archives kept per game, 0 for none
 };
 
 // The settings file: the program's folder followed by "vesk.ini".
@@ -19,7 +20,8 @@ std::string settingsFilePath(const std::string& programFolder);
 std::string defaultBackupFolder(const std::string& programFolder);
 
 // Reads the three keys with their defaults; an empty backup folder becomes
-// the default backup folder. Never raises.
+// the default backup folder. "History" is read too: a number of decimal
+// digits, anything else keeping the default. Never raises.
 Settings loadSettings(const std::string& programFolder);
 
 // Writes Backup, ua and Dialog in that order. A failed write raises

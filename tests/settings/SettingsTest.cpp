@@ -78,6 +78,30 @@ TEST(Settings, FailedSaveNamesTheFullPathAndWritesNothing)
     EXPECT_EQ(folder.read("vesk.ini"), "[OPTION]\nBackup=/old/\nua=u\n");
 }
 
+TEST(Settings, ReadsTheHandWrittenHistoryKeyAndNeverWritesIt)
+{
+    const std::pair<std::string, int> cases[] = {
+        {"", 5},  // no key
+        {"[OPTION]\nHistory=0\n", 0},
+        {"[OPTION]\nhistory=12\n", 12},
+        {"[OPTION]\nHistory=007\n", 7},
+        {"[OPTION]\nHistory=123456789012\n", 9999},
+        {"[OPTION]\nHistory=\n", 5},
+        {"[OPTION]\nHistory=-1\n", 5},
+        {"[OPTION]\nHistory=3 \n", 5},
+    };
+    for (const auto& [file, keep] : cases) {
+        TempFolder folder;
+        if (!file.empty())
+            folder.write("vesk.ini", file);
+        EXPECT_EQ(vesk::loadSettings(folder.path()).historyKeep, keep) << file;
+    }
+    TempFolder folder;
+    folder.write("vesk.ini", "[OPTION]\nHistory=2\n");
+    vesk::saveSettings(vesk::loadSettings(folder.path()), folder.path());
+    EXPECT_EQ(folder.read("vesk.ini"), "[OPTION]\nHistory=2\nBackup=" + folder / "backup/" + "\nua=a\nDialog=\n");
+}
+
 // A settings file that is not a plain small file gives the defaults at start
 // and refuses the save, without waiting on a named pipe and without reading a
 // huge file into memory; what is there stays.

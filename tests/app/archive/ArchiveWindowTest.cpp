@@ -35,7 +35,7 @@ struct Session : ArchiveSession {
     explicit Session(const std::vector<std::string>& archives = {})
     {
         for (const std::string& name : archives)
-            folder.writeFile("backup/" + name, "archive");
+            folder.writeFile("backup/" + name, std::string(1, '\0'));  // an archive without members: its end marker
         window = open();
     }
 

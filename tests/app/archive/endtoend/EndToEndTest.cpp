@@ -92,6 +92,13 @@ struct SaveGame {
             setModified(paths.back(), SavedAt + static_cast<std::time_t>(paths.size()));
         }
         writeBytes(saves + "check", "");
+        // Its definition, where a restore looks up the game's save folder.
+        std::string definition = "GSP-DATA\n" + title + "\n" + saves.substr(0, saves.size() - 1) + "\ncheck\n";
+        for (const std::string& file : files)
+            definition += file + "\n";
+        std::string name = subfolder;
+        std::replace(name.begin(), name.end(), '/', '-');
+        writeBytes(folder / ("DataFile/" + name + ".txt"), definition + "#EOF\n");
     }
 };
 

@@ -1,0 +1,254 @@
+#include "archive/History.h"
+
+#include "archive/ArchiveMembers.h"
+#include "archive/HistoryName.h"
+#include "unlha/command/Unlha.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+namespace vesk {
+
+namespace {
+
+std::string systemText(int error)
+{
+    return std::strerror(error);
+}
+
+void makeFolder(const std::string& folder, const std::string& failure)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder))
+        throw HistoryError(failure + "（履歴フォルダ「" + folder + "」を作れません：" +
+                           (error ? error.message() : systemText(ENOTDIR)) + "）");
+}
+
+bool linkUnsupported(int error)
+{
+    return error == EPERM || error == EXDEV || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK;
+}
+
+// Copies `from` to `to` through a hidden temporary in the same folder, with
+// the original's time and permissions, and renames it into place only when
+// the data is on the disk: a cut-short copy never looks like a generation.
+void copyAtomically(const std::string& from, const std::string& to, const std::string& folder)
+{
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        throw std::system_error(errno, std::system_category());
+    std::string temporary = folder + ".vesk-history-XXXXXX";
+    const int out = mkstemp(temporary.data());
+    if (out < 0) {
+        const int error = errno;
+        close(in);
+        throw std::system_error(error, std::system_category());
+    }
+    int error = 0;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < got && error == 0;) {
+            const ssize_t put = write(out, buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno != EINTR)
+                error = errno;
+            else if (put > 0)
+                done += put;
+        }
+        if (error != 0)
+            break;
+    }
+    struct stat info {};
+    if (error == 0 && fstat(in, &info) != 0)
+        error = errno;
+    const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
+    if (error == 0 && (fchmod(out, info.st_mode & 07777) != 0 || futimens(out, times) != 0 || fsync(out) != 0))
+        error = errno;
+    close(in);
+    if (close(out) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && rename(temporary.c_str(), to.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        unlink(temporary.c_str());
+        throw std::system_error(error, std::system_category());
+    }
+}
+
+bool endsWithLzh(const std::string& name)
+{
+    if (name.size() < 4)
+        return false;
+    std::string extension = name.substr(name.size() - 4);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".lzh";
+}
+
+// The last line of the archiver's log that says something: the reason it failed.
+std::string lastLogLine(const std::string& log)
+{
+    std::size_t end = log.find_last_not_of("\r\n");
+    if (end == std::string::npos)
+        return {};
+    const std::size_t start = log.find_last_of('\n', end);
+    return log.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
+}
+
+const char* const GenerationFailure = "前回の書庫を履歴に残せません";
+const char* const SafetyCopyFailure = "リストア前の控えを作れません";
+
+}  // namespace
+
+Generation::Generation(std::string archivePath, std::string historyFolder, int keep, LinkFile link)
+    : archivePath_(std::move(archivePath)), historyFolder_(std::move(historyFolder)), keep_(keep)
+{
+    if (keep_ <= 0)
+        return;
+    struct stat archive {};
+    if (stat(archivePath_.c_str(), &archive) != 0) {
+        if (errno == ENOENT)
+            return;
+        throw HistoryError(std::string(GenerationFailure) + "（" + systemText(errno) + "）");
+    }
+    // Something else in the archive's place is no archive to keep; the
+    // archiver reports it.
+    if (!S_ISREG(archive.st_mode))
+        return;
+    makeFolder(historyFolder_, GenerationFailure);
+    const std::string path = unusedHistoryPath(historyFolder_, historyStamp(archive.st_mtim.tv_sec));
+    const int linked = link ? link(archivePath_.c_str(), path.c_str()) : ::link(archivePath_.c_str(), path.c_str());
+    if (linked != 0) {
+        const int error = errno;
+        if (!linkUnsupported(error))
+            throw HistoryError(std::string(GenerationFailure) + "（" + systemText(error) + "）");
+        try {
+            copyAtomically(archivePath_, path, historyFolder_);
+        } catch (const std::system_error& e) {
+            throw HistoryError(std::string(GenerationFailure) + "（" + systemText(e.code().value()) + "）");
+        }
+    }
+    path_ = path;
+    device_ = archive.st_dev;
+    inode_ = archive.st_ino;
+}
+
+void Generation::settle()
+{
+    if (keep_ <= 0)
+        return;
+    if (!path_.empty()) {
+        struct stat archive {};
+        bool unchanged = stat(archivePath_.c_str(), &archive) == 0 && archive.st_dev == device_ &&
+                         archive.st_ino == inode_;
+        if (!unchanged) {
+            try {
+                unchanged = sameMembers(archiveMembers(path_), archiveMembers(archivePath_));
+            } catch (const std::exception&) {
+                // Either archive unreadable: the generation stays, to be safe.
+            }
+        }
+        if (unchanged && unlink(path_.c_str()) == 0)
+            path_.clear();
+    }
+    trimHistory(historyFolder_, keep_, path_.empty() ? std::vector<std::string>{} : std::vector{path_});
+    // A backup that kept nothing leaves no empty folders behind; rmdir
+    // removes only empty ones.
+    const std::filesystem::path folder = std::filesystem::path(historyFolder_).parent_path();
+    if (rmdir(folder.c_str()) == 0)
+        rmdir(folder.parent_path().c_str());
+}
+
+std::string keepBeforeRestore(const std::string& historyFolder, const std::vector<unlha::Member>& members,
+                              std::time_t now, int keep)
+{
+    if (keep <= 0)
+        return {};
+    std::vector<std::string> live;
+    for (const unlha::Member& member : members) {
+        if (member.isDirectory())
+            continue;
+        const std::string path = restoredPath(member);
+        struct stat info {};
+        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            std::find(live.begin(), live.end(), path) == live.end())
+            live.push_back(path);
+    }
+    if (live.empty())
+        return {};
+
+    makeFolder(historyFolder, SafetyCopyFailure);
+    const std::string copy = unusedHistoryPath(historyFolder, historyStamp(now) + " リストア前");
+    std::string commandLine = "a -+ -x1 -n \"" + copy + "\"";
+    for (const std::string& path : live) {
+        // The archiver's command line cannot quote a double quote.
+        if (path.find('"') != std::string::npos || copy.find('"') != std::string::npos)
+            throw HistoryError(std::string(SafetyCopyFailure) + "（「" + path + "」の名前に \" があります）");
+        commandLine += " \"" + path + "\"";
+    }
+    std::string log(4096, '\0');
+    const int result = Unlha(nullptr, commandLine.c_str(), log.data(), static_cast<std::uint32_t>(log.size()));
+    if (result != 0) {
+        log.resize(log.find('\0'));
+        throw HistoryError(std::string(SafetyCopyFailure) + "（" + lastLogLine(log) + "）");
+    }
+    return copy;
+}
+
+void trimHistory(const std::string& historyFolder, int keep, const std::vector<std::string>& spared)
+{
+    std::vector<std::pair<dev_t, ino_t>> sparedFiles;
+    for (const std::string& path : spared) {
+        struct stat info {};
+        if (!path.empty() && stat(path.c_str(), &info) == 0)
+            sparedFiles.emplace_back(info.st_dev, info.st_ino);
+    }
+    DIR* dir = opendir(historyFolder.c_str());
+    if (!dir)
+        return;
+    struct Kept {
+        std::string name;
+        bool spared;
+    };
+    std::vector<Kept> archives;
+    int sparedCount = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat info {};
+        if (!isHistoryName(name) || !endsWithLzh(name) || lstat((historyFolder + name).c_str(), &info) != 0 ||
+            !S_ISREG(info.st_mode))
+            continue;
+        const bool isSpared = std::find(sparedFiles.begin(), sparedFiles.end(),
+                                        std::pair{info.st_dev, info.st_ino}) != sparedFiles.end();
+        sparedCount += isSpared;
+        archives.push_back({name, isSpared});
+    }
+    closedir(dir);
+    std::sort(archives.begin(), archives.end(), [](const Kept& a, const Kept& b) { return a.name > b.name; });
+    int kept = sparedCount;
+    for (const Kept& archive : archives) {
+        if (archive.spared)
+            continue;
+        if (kept < keep)
+            ++kept;
+        else
+            unlink((historyFolder + archive.name).c_str());
+    }
+}
+
+}  // namespace vesk

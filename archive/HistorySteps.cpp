@@ -1,0 +1,40 @@
+#include "archive/HistorySteps.h"
+
+#include "archive/History.h"
+#include "archive/HistoryName.h"
+
+#include <ctime>
+#include <memory>
+#include <optional>
+
+namespace vesk {
+
+TaskHooks backupHistory(const std::string& backupFolder, int keep)
+{
+    // Tasks run one after another, so one generation at most is pending.
+    auto pending = std::make_shared<std::optional<Generation>>();
+    TaskStep keepGeneration = [=](const ArchiveTask& task) -> std::optional<std::string> {
+        try {
+            pending->emplace(task.archivePath, historyFolder(backupFolder, task.name), keep);
+        } catch (const HistoryError& e) {
+            return e.what();
+        }
+        return std::nullopt;
+    };
+    TaskFinish settle = [pending](const ArchiveTask&) {
+        if (*pending)
+            (*pending)->settle();
+        pending->reset();
+    };
+    return {{keepGeneration}, {settle}};
+}
+
+TaskHooks restoreSafety(const std::string& backupFolder, const RestoreSafety& safety)
+{
+    TaskStep prepare = [=](const ArchiveTask& task) {
+        return prepareRestore(safety, backupFolder, task.name, task.archivePath, std::time(nullptr));
+    };
+    return {{prepare}, {}};
+}
+
+}  // namespace vesk

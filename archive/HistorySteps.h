@@ -1,0 +1,19 @@
+#pragma once
+#include "archive/ArchiveOperation.h"
+#include "archive/RestoreSafety.h"
+
+#include <string>
+
+namespace vesk {
+
+// Around every backup task: before the archiver, the archive it will replace
+// is kept as a generation in the game's history (a task whose archive cannot
+// be kept stops with the reason); once the task has ended, the generation
+// goes again if nothing changed, and the history is trimmed to `keep`.
+TaskHooks backupHistory(const std::string& backupFolder, int keep);
+
+// Before every restore task: the archive must write only where its game keeps
+// its saves, and the live files it replaces are kept in the game's history.
+TaskHooks restoreSafety(const std::string& backupFolder, const RestoreSafety& safety);
+
+}  // namespace vesk

@@ -1,0 +1,54 @@
+#include "catalogue/DefinitionScan.h"
+
+#include "catalogue/GameDefinition.h"
+#include "platform/FileList.h"
+#include "platform/Path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <exception>
+
+namespace vesk {
+
+namespace {
+
+std::vector<std::string> definitionFiles(const std::string& folder)
+{
+    std::vector<std::string> paths;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return paths;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.starts_with(".") || !matchesMask(name, "*.txt"))
+            continue;
+        const std::string path = folder + std::string(PathSeparator) + name;
+        struct stat info {};
+        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            paths.push_back(path);
+    }
+    closedir(dir);
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+}  // namespace
+
+std::vector<GameEntry> definitionsTitled(const std::string& definitionFolder, const std::string& title)
+{
+    std::vector<GameEntry> found;
+    for (const std::string& path : definitionFiles(definitionFolder)) {
+        GameEntry entry;
+        try {
+            if (readGameDefinition(path, entry, CheckFileRule::Ignored) && entry.Title == title)
+                found.push_back(std::move(entry));
+        } catch (const std::exception&) {
+            // A definition that is cut short or unreadable describes no game.
+        }
+    }
+    return found;
+}
+
+}  // namespace vesk

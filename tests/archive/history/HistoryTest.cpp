@@ -1,0 +1,192 @@
+#include "SaveSet.h"
+
+#include "archive/ArchiveMembers.h"
+#include "archive/History.h"
+#include "archive/HistoryName.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+using vesk::Generation;
+
+namespace {
+
+std::time_t mtimeOf(const std::string& path)
+{
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mtim.tv_sec;
+}
+
+ino_t inodeOf(const std::string& path)
+{
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_ino;
+}
+
+// A backup with its history step around it, as the backup operation runs it.
+int backUpKeeping(const SaveSet& set, int keep, const std::vector<std::string>& names, const std::string& command = "a",
+                  vesk::LinkFile link = {})
+{
+    Generation generation(set.archive(), vesk::historyFolder(set.backupFolder(), set.title()), keep, std::move(link));
+    const int result = set.backUp(names, command);
+    generation.settle();
+    return result;
+}
+
+std::string history(const SaveSet& set)
+{
+    return vesk::historyFolder(set.backupFolder(), set.title());
+}
+
+}  // namespace
+
+TEST(Generation, TheReplacedArchiveIsKeptUnderTheTimeItWasWritten)
+{
+    SaveSet set;
+    set.save("first.sav", "one");
+    ASSERT_EQ(set.backUp({"first.sav"}), 0);
+    set.setTime("backup/Sample Quest.lzh", 1700000500);
+    const auto before = vesk::archiveMembers(set.archive());
+
+    set.save("first.sav", "two", 1700000600);
+    ASSERT_EQ(backUpKeeping(set, 5, {"first.sav"}), 0);
+
+    const std::string kept = history(set) + vesk::historyStamp(1700000500) + ".lzh";
+    ASSERT_EQ(SaveSet::namesIn(history(set)), std::vector<std::string>{vesk::historyStamp(1700000500) + ".lzh"});
+    EXPECT_TRUE(vesk::sameMembers(vesk::archiveMembers(kept), before));
+    EXPECT_FALSE(vesk::sameMembers(vesk::archiveMembers(set.archive()), before));
+    EXPECT_EQ(mtimeOf(kept), 1700000500);
+}
+
+TEST(Generation, NothingIsKeptWhenTheSavesDidNotChange)
+{
+    for (const char* command : {"a", "u"}) {
+        SaveSet set;
+        set.save("first.sav", "one");
+        set.save("second.sav", "two");
+        ASSERT_EQ(set.backUp({"first.sav", "second.sav"}), 0);
+        const ino_t inode = inodeOf(set.archive());
+
+        ASSERT_EQ(backUpKeeping(set, 5, {"first.sav", "second.sav"}, command), 0) << command;
+        EXPECT_FALSE(std::filesystem::exists(set.backupFolder() + "history")) << command;
+        // "u" with nothing newer leaves the very same file; "a" writes an equal one.
+        EXPECT_EQ(inodeOf(set.archive()) == inode, std::string(command) == "u") << command;
+    }
+}
+
+TEST(Generation, AFailedBackupKeepsNoGeneration)
+{
+    SaveSet set;
+    set.save("first.sav", "one");
+    ASSERT_EQ(set.backUp({"first.sav"}), 0);
+    set.save("first.sav", "two", 1700000600);
+    // A command the archiver refuses leaves the archive as it was.
+    EXPECT_NE(backUpKeeping(set, 5, {"first.sav"}, "e"), 0);
+    EXPECT_TRUE(SaveSet::namesIn(history(set)).empty());
+}
+
+TEST(Generation, CopiesWhereTheFileSystemHasNoHardLinks)
+{
+    for (const int error : {EXDEV, EPERM, ENOTSUP}) {
+        SaveSet set;
+        set.save("first.sav", "one");
+        ASSERT_EQ(set.backUp({"first.sav"}), 0);
+        set.setTime("backup/Sample Quest.lzh", 1700000500);
+        const std::string bytes = set.read("backup/Sample Quest.lzh");
+        const auto noLinks = [error](const char*, const char*) {
+            errno = error;
+            return -1;
+        };
+
+        // Unchanged saves: the copy goes again.
+        ASSERT_EQ(backUpKeeping(set, 5, {"first.sav"}, "u", noLinks), 0);
+        EXPECT_TRUE(SaveSet::namesIn(history(set)).empty()) << error;
+
+        set.save("first.sav", "two", 1700000600);
+        ASSERT_EQ(backUpKeeping(set, 5, {"first.sav"}, "a", noLinks), 0);
+        const std::string name = vesk::historyStamp(1700000500) + ".lzh";
+        ASSERT_EQ(SaveSet::namesIn(history(set)), std::vector<std::string>{name}) << error;
+        EXPECT_EQ(set.read("backup/history/Sample Quest/" + name), bytes);
+        EXPECT_EQ(mtimeOf(history(set) + name), 1700000500);
+    }
+}
+
+TEST(Generation, AnyOtherLinkFailureStopsTheBackupWithItsReason)
+{
+    SaveSet set;
+    set.save("first.sav", "one");
+    ASSERT_EQ(set.backUp({"first.sav"}), 0);
+    const auto denied = [](const char*, const char*) {
+        errno = EACCES;
+        return -1;
+    };
+    try {
+        Generation generation(set.archive(), history(set), 5, denied);
+        FAIL() << "kept a generation without a link";
+    } catch (const vesk::HistoryError& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with("前回の書庫を履歴に残せません")) << e.what();
+    }
+}
+
+TEST(Generation, AHistoryFolderBlockedByAFileStopsTheBackup)
+{
+    SaveSet set;
+    set.save("first.sav", "one");
+    ASSERT_EQ(set.backUp({"first.sav"}), 0);
+    set.write("backup/history", "a file where the folder should be");
+    EXPECT_THROW(Generation(set.archive(), history(set), 5), vesk::HistoryError);
+    // Keeping nothing needs no folder.
+    EXPECT_NO_THROW(Generation(set.archive(), history(set), 0));
+}
+
+TEST(Generation, ATakenNameGetsASuffixAndTheEarlierFileStays)
+{
+    SaveSet set;
+    set.save("first.sav", "one");
+    ASSERT_EQ(set.backUp({"first.sav"}), 0);
+    set.setTime("backup/Sample Quest.lzh", 1700000500);
+    const std::string stamp = vesk::historyStamp(1700000500);
+    set.write("backup/history/Sample Quest/" + stamp + ".lzh", "earlier");
+
+    set.save("first.sav", "two", 1700000600);
+    ASSERT_EQ(backUpKeeping(set, 5, {"first.sav"}), 0);
+    EXPECT_EQ(SaveSet::namesIn(history(set)),
+              (std::vector<std::string>{stamp + " (2).lzh", stamp + ".lzh"}));
+    EXPECT_EQ(set.read("backup/history/Sample Quest/" + stamp + ".lzh"), "earlier");
+}
+
+TEST(Generation, TheHistoryKeepsTheNewestArchives)
+{
+    for (const int keep : {0, 1, 5}) {
+        SaveSet set;
+        set.save("first.sav", "v0");
+        ASSERT_EQ(set.backUp({"first.sav"}), 0);
+        set.write("backup/history/Sample Quest/notes.txt", "mine");
+        set.write("backup/history/Sample Quest/mine.lzh", "mine too");
+        for (int i = 1; i <= 7; ++i) {
+            set.setTime("backup/Sample Quest.lzh", 1700000000 + 100 * i);
+            set.save("first.sav", "v" + std::to_string(i), 1700000050 + 100 * i);
+            ASSERT_EQ(backUpKeeping(set, keep, {"first.sav"}), 0);
+        }
+        std::vector<std::string> expected {"mine.lzh", "notes.txt"};
+        for (int i = 7; i > 7 - keep; --i)
+            expected.push_back(vesk::historyStamp(1700000000 + 100 * i) + ".lzh");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(SaveSet::namesIn(history(set)), expected) << keep;
+    }
+}
+
+TEST(Generation, TrimmingNeverRemovesTheArchiveJustKept)
+{
+    SaveSet set;
+    set.save("first.sav", "one");
+    ASSERT_EQ(set.backUp({"first.sav"}), 0);
+    set.setTime("backup/Sample Quest.lzh", 1600000000);  // older than what history holds
+    set.write("backup/history/Sample Quest/" + vesk::historyStamp(1700000000) + ".lzh", "newer");
+    set.save("first.sav", "two", 1700000600);
+    ASSERT_EQ(backUpKeeping(set, 1, {"first.sav"}), 0);
+    EXPECT_EQ(SaveSet::namesIn(history(set)), std::vector<std::string>{vesk::historyStamp(1600000000) + ".lzh"});
+}

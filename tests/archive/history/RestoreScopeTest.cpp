@@ -1,0 +1,172 @@
+#include "SaveSet.h"
+
+#include "archive/ArchiveMembers.h"
+#include "archive/HistoryName.h"
+#include "archive/RestoreSafety.h"
+#include "archive/RestoreScope.h"
+#include "catalogue/DefinitionScan.h"
+
+#include <gtest/gtest.h>
+
+using vesk::GameEntry;
+
+namespace {
+
+unlha::Member member(const std::string& path)
+{
+    unlha::Member m;
+    m.methodId = path.ends_with("/") ? "-lhd-" : "-lh5-";
+    m.path = path;
+    return m;
+}
+
+GameEntry definition(const std::string& folder, const std::vector<std::string>& fileLines)
+{
+    GameEntry entry {"Sample Quest", folder, "check.dat", ""};
+    for (const std::string& line : fileLines)
+        entry.FileArgs += "\"" + folder + line + "\" ";
+    return entry;
+}
+
+}  // namespace
+
+TEST(RestoreScope, MembersInsideTheSaveFolderOrAtNamedPaths)
+{
+    struct Case {
+        const char* member;
+        std::vector<std::string> fileLines;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"/S/save/first.sav", {}, true},
+        {"/S/save/slot/1.sav", {}, true},
+        {"/S/save/", {}, false},  // the folder itself is named by no file line
+        {"/S/home/.bashrc", {"first.sav"}, false},
+        {"/S/save2/first.sav", {}, false},  // a sibling that merely shares the prefix
+        {"/S/save/../home/.bashrc", {}, false},
+        {"/S/save/./first.sav", {}, true},
+        {"//S//save/first.sav", {}, true},
+        // A file line may name a path beside the save folder.
+        {"/S/config/settings.ini", {"../config/settings.ini"}, true},
+        {"/S/config/other.ini", {"../config/settings.ini"}, false},
+        {"/S/config/dir/inner.dat", {"../config/dir"}, true},
+        // Patterns match as the archiver matches them, without regard to case.
+        {"/S/config/a.ini", {"../config/*.INI"}, true},
+        {"/S/config/sub/deep.ini", {"../config/s?b"}, true},
+        {"/S/config/a.txt", {"../config/*.ini"}, false},
+        {"/S/config/any.thing", {"../config/*.*"}, true},
+        {"/etc/passwd", {"../config/*.*"}, false},
+    };
+    for (const Case& c : cases) {
+        const auto refusal =
+            vesk::restoreScopeRefusal("Sample Quest", {definition("/S/save/", c.fileLines)}, {member(c.member)});
+        EXPECT_EQ(!refusal, c.allowed) << c.member;
+        if (refusal) {
+            EXPECT_NE(refusal->find(vesk::restoredPath(member(c.member))), std::string::npos) << *refusal;
+            EXPECT_NE(refusal->find("/S/save/"), std::string::npos) << *refusal;
+        }
+    }
+}
+
+TEST(RestoreScope, AnyDefinitionOfTheTitleCountsAndNoneRefuses)
+{
+    const std::vector<GameEntry> two {definition("/S/one/", {}), definition("/S/two/", {})};
+    EXPECT_FALSE(vesk::restoreScopeRefusal("Sample Quest", two, {member("/S/one/a"), member("/S/two/b")}));
+    EXPECT_TRUE(vesk::restoreScopeRefusal("Sample Quest", two, {member("/S/one/a"), member("/S/three/c")}));
+    const auto none = vesk::restoreScopeRefusal("Sample Quest", {}, {member("/S/one/a")});
+    ASSERT_TRUE(none);
+    EXPECT_NE(none->find("Sample Quest"), std::string::npos);
+    EXPECT_FALSE(vesk::restoreScopeRefusal("Sample Quest", {}, {}));
+}
+
+TEST(RestoreScope, RelativeMembersGoBelowTheCurrentFolder)
+{
+    SaveSet set;
+    std::filesystem::current_path(set.path());
+    const std::vector<GameEntry> game {definition(set.saveFolder(), {})};
+    EXPECT_FALSE(vesk::restoreScopeRefusal("Sample Quest", game, {member("save/a.sav")}));
+    EXPECT_TRUE(vesk::restoreScopeRefusal("Sample Quest", game, {member("backup/a.sav")}));
+}
+
+TEST(DefinitionScan, FindsEveryWellFormedDefinitionOfTheTitleInstalledOrNot)
+{
+    SaveSet set;
+    set.define({"first.sav"}, "a.txt");
+    set.define({"second.sav"}, "b.TXT", set.path() + "elsewhere");
+    set.write("DataFile/other.txt", "GSP-DATA\nOther Game\n/x\ncheck\n#EOF\n");
+    set.write("DataFile/cut.txt", "GSP-DATA\nSample Quest\n");  // ends before its check-file line
+    set.write("DataFile/notes.md", "GSP-DATA\nSample Quest\n/y\ncheck\n#EOF\n");
+    const std::vector<GameEntry> found = vesk::definitionsTitled(set.definitionFolder(), "Sample Quest");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].Folder, set.saveFolder());
+    EXPECT_EQ(found[0].FileArgs, "\"" + set.saveFolder() + "first.sav\" ");
+    EXPECT_EQ(found[1].Folder, set.path() + "elsewhere/");
+}
+
+TEST(HistoryName, ArchivesInAHistoryFolderBelongToItsTitle)
+{
+    EXPECT_EQ(vesk::titleOfArchive("/b/", "Sample Quest"), "Sample Quest");
+    EXPECT_EQ(vesk::historyFolderOfArchive("/b/", "Sample Quest"), "/b/history/Sample Quest/");
+    EXPECT_EQ(vesk::titleOfArchive("/b/history/Sample Quest/", "2026-01-02 03.04.05"), "Sample Quest");
+    EXPECT_EQ(vesk::titleOfArchive("/b/history/Sample Quest/", "2026-01-02 03.04.05 リストア前 (2)"),
+              "Sample Quest");
+    EXPECT_EQ(vesk::historyFolderOfArchive("/b/history/Sample Quest/", "2026-01-02 03.04.05"),
+              "/b/history/Sample Quest/");
+    // A stamp-named archive elsewhere, or a plain name in a history folder, is its own title.
+    EXPECT_EQ(vesk::titleOfArchive("/b/", "2026-01-02 03.04.05"), "2026-01-02 03.04.05");
+    EXPECT_EQ(vesk::titleOfArchive("/b/history/Sample Quest/", "Other"), "Other");
+    EXPECT_EQ(vesk::titleOfArchive("/b/archive/Sample Quest/", "2026-01-02 03.04.05"), "2026-01-02 03.04.05");
+}
+
+// An archive dropped into the backup folder that names a file outside the
+// game's save folder is refused before anything is written.
+TEST(RestoreSafety, APlantedArchiveIsRefusedAndNothingIsWritten)
+{
+    SaveSet set;
+    set.define({"first.sav"});
+    set.save("first.sav", "saved");
+    set.write("home/.bashrc", "planted");
+    ASSERT_EQ(SaveSet::run("a -n -+ -x1 \"" + set.backupFolder() + "Sample Quest\" \"" + set.saveFolder() +
+                           "first.sav\" \"" + set.path() + "home/.bashrc\""),
+              0);
+    set.write("home/.bashrc", "live");
+    set.save("first.sav", "live save");
+
+    const auto refusal =
+        vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0);
+    ASSERT_TRUE(refusal);
+    EXPECT_NE(refusal->find(set.path() + "home/.bashrc"), std::string::npos) << *refusal;
+    EXPECT_NE(refusal->find(set.saveFolder()), std::string::npos) << *refusal;
+    EXPECT_FALSE(std::filesystem::exists(set.backupFolder() + "history"));
+    EXPECT_EQ(set.read("home/.bashrc"), "live");
+    EXPECT_EQ(set.read("save/first.sav"), "live save");
+}
+
+TEST(RestoreSafety, AnArchiveOfTheGamesOwnFilesMayBeRestored)
+{
+    SaveSet set;
+    set.define({"first.sav", "slot"});
+    set.save("first.sav", "saved");
+    set.save("slot/2.sav", "slot two");
+    ASSERT_EQ(set.backUp({"first.sav", "slot"}), 0);
+    set.save("first.sav", "changed", 1700000100);
+
+    EXPECT_FALSE(
+        vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0));
+    ASSERT_EQ(SaveSet::restore(set.archive()), 0);
+    EXPECT_EQ(set.read("save/first.sav"), "saved");
+}
+
+TEST(RestoreSafety, AnUnreadableArchiveIsRefusedWithTheReason)
+{
+    SaveSet set;
+    set.define({"first.sav"});
+    set.write("backup/Sample Quest.lzh", "not an archive at all, but long enough to be read as one");
+    const auto refusal =
+        vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(*refusal, "アーカイブが壊れています");
+    std::filesystem::remove(set.archive());
+    EXPECT_EQ(vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0),
+              "アーカイブが見つかりません");
+}

@@ -1,0 +1,119 @@
+#include "SaveSet.h"
+
+#include "archive/ArchiveMembers.h"
+#include "archive/HistoryName.h"
+#include "archive/RestoreSafety.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::time_t RestoreTime = 1750000000;
+
+std::optional<std::string> prepare(const SaveSet& set, int keep, const std::string& backupFolder,
+                                   const std::string& name, std::time_t now = RestoreTime)
+{
+    return vesk::prepareRestore({set.definitionFolder(), keep}, backupFolder, name, backupFolder + name + ".lzh", now);
+}
+
+std::string safetyCopyName(std::time_t now = RestoreTime)
+{
+    return vesk::historyStamp(now) + " リストア前";
+}
+
+std::time_t mtimeOf(const std::string& path)
+{
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mtim.tv_sec;
+}
+
+}  // namespace
+
+// Restoring the safety copy puts back the files a restore replaced, with
+// their times; a file the restore created stays.
+TEST(SafetyCopy, RestoringItBringsBackTheStateBeforeTheRestore)
+{
+    SaveSet set;
+    set.define({"first.sav", "second.sav", "third.sav"});
+    set.save("first.sav", "old first");
+    set.save("second.sav", "old second");
+    set.save("third.sav", "old third");
+    ASSERT_EQ(set.backUp({"first.sav", "second.sav", "third.sav"}), 0);
+    set.save("first.sav", "new first", 1700000300);
+    set.save("second.sav", "new second", 1700000400);
+    std::filesystem::remove(set.saveFolder() + "third.sav");
+
+    ASSERT_FALSE(prepare(set, 5, set.backupFolder(), set.title()));
+    const std::string history = vesk::historyFolder(set.backupFolder(), set.title());
+    ASSERT_EQ(SaveSet::namesIn(history), std::vector<std::string>{safetyCopyName() + ".lzh"});
+    std::vector<std::string> kept;
+    for (const unlha::Member& member : vesk::archiveMembers(history + safetyCopyName() + ".lzh"))
+        kept.push_back(member.path);
+    EXPECT_EQ(kept, (std::vector<std::string>{set.saveFolder() + "first.sav", set.saveFolder() + "second.sav"}));
+
+    ASSERT_EQ(SaveSet::restore(set.archive()), 0);
+    EXPECT_EQ(set.read("save/first.sav"), "old first");
+
+    // The history folder is a backup folder of its own: its archives restore
+    // as the game's, with a safety copy of their own.
+    ASSERT_FALSE(prepare(set, 5, history, safetyCopyName(), RestoreTime + 60));
+    ASSERT_EQ(SaveSet::restore(history + safetyCopyName() + ".lzh"), 0);
+    EXPECT_EQ(set.read("save/first.sav"), "new first");
+    EXPECT_EQ(set.read("save/second.sav"), "new second");
+    EXPECT_EQ(mtimeOf(set.saveFolder() + "first.sav"), 1700000300);
+    EXPECT_EQ(set.read("save/third.sav"), "old third");
+    EXPECT_EQ(SaveSet::namesIn(history),
+              (std::vector<std::string>{safetyCopyName() + ".lzh", safetyCopyName(RestoreTime + 60) + ".lzh"}));
+}
+
+TEST(SafetyCopy, NothingToKeepWhenNoLiveFileWouldBeReplacedOrHistoryIsOff)
+{
+    SaveSet set;
+    set.define({"first.sav"});
+    set.save("first.sav", "old");
+    ASSERT_EQ(set.backUp({"first.sav"}), 0);
+    ASSERT_FALSE(prepare(set, 0, set.backupFolder(), set.title()));
+    EXPECT_FALSE(std::filesystem::exists(set.backupFolder() + "history"));
+
+    std::filesystem::remove(set.saveFolder() + "first.sav");
+    ASSERT_FALSE(prepare(set, 5, set.backupFolder(), set.title()));
+    EXPECT_FALSE(std::filesystem::exists(set.backupFolder() + "history"));
+}
+
+TEST(SafetyCopy, ACopyThatCannotBeWrittenStopsTheRestore)
+{
+    SaveSet set;
+    set.define({"first.sav"});
+    set.save("first.sav", "old");
+    ASSERT_EQ(set.backUp({"first.sav"}), 0);
+    set.write("backup/history", "a file where the folder should be");
+    const auto refusal = prepare(set, 5, set.backupFolder(), set.title());
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->starts_with("リストア前の控えを作れません")) << *refusal;
+    EXPECT_NE(refusal->find(set.backupFolder() + "history/"), std::string::npos) << *refusal;
+}
+
+TEST(SafetyCopy, RestoringTrimsTheHistoryUnlessItRestoresFromIt)
+{
+    SaveSet set;
+    set.define({"first.sav"});
+    set.save("first.sav", "old");
+    ASSERT_EQ(set.backUp({"first.sav"}), 0);
+    const std::string history = vesk::historyFolder(set.backupFolder(), set.title());
+    std::filesystem::create_directories(history);
+    const std::string oldest = vesk::historyStamp(1600000000);
+    const std::string older = vesk::historyStamp(1650000000);
+    std::filesystem::copy_file(set.archive(), history + oldest + ".lzh");
+    std::filesystem::copy_file(set.archive(), history + older + ".lzh");
+
+    // Restoring from the history folder (as restoring all of it would, oldest
+    // first) keeps every archive of its list.
+    ASSERT_FALSE(prepare(set, 1, history, oldest));
+    EXPECT_EQ(SaveSet::namesIn(history),
+              (std::vector<std::string>{oldest + ".lzh", older + ".lzh", safetyCopyName() + ".lzh"}));
+
+    // Restoring from the backup folder trims to the newest, the new copy.
+    ASSERT_FALSE(prepare(set, 1, set.backupFolder(), set.title(), RestoreTime + 60));
+    EXPECT_EQ(SaveSet::namesIn(history), std::vector<std::string>{safetyCopyName(RestoreTime + 60) + ".lzh"});
+}
