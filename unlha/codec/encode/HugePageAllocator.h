@@ -1,6 +1,6 @@
 #pragma once
 #include <cstddef>
-#include <cstdlib>
+#include <cstdint>
 #include <new>
 
 #if defined(__linux__)
@@ -13,6 +13,12 @@ namespace unlha::encode {
 // huge pages, which the kernel then faults in 2 MiB at a time instead of
 // 4 KiB. A fresh process otherwise spends a noticeable part of its packing
 // time in page faults on these buffers.
+//
+// They are mapped and unmapped directly rather than through malloc: once a
+// block malloc had mapped was freed, malloc served blocks of that size from
+// its heaps instead, which keep freed pages resident. A program that packs
+// one archive after another (the backup of many games in one run) then held
+// the buffers of every earlier encoder as well.
 template <class T>
 class HugePageAllocator {
 public:
@@ -29,9 +35,19 @@ public:
         const std::size_t bytes = n * sizeof(T);
 #if defined(__linux__)
         if (large(bytes)) {
-            const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-            void* p = std::aligned_alloc(kHugePage, rounded);
-            if (!p) throw std::bad_alloc();
+            const std::size_t rounded = roundUp(bytes);
+            // Mapped with a huge page to spare, then trimmed to an aligned
+            // start. The end is left at the last small page: a huge page
+            // there would be faulted in whole for the few bytes past the
+            // last full one (the 64 KiB of history before a 2 MiB part).
+            void* mapped = ::mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                                  -1, 0);
+            if (mapped == MAP_FAILED) throw std::bad_alloc();
+            const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+            const std::uintptr_t aligned = (start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
+            if (aligned > start) ::munmap(mapped, aligned - start);
+            ::munmap(reinterpret_cast<void*>(aligned + rounded), start + kHugePage - aligned);
+            void* p = reinterpret_cast<void*>(aligned);
             ::madvise(p, rounded, MADV_HUGEPAGE);  // only a hint: refused, the pages stay small
             return static_cast<T*>(p);
         }
@@ -41,9 +57,11 @@ public:
 
     void deallocate(T* p, std::size_t n) noexcept
     {
+#if defined(__linux__)
         if (large(n * sizeof(T)))
-            std::free(p);
+            ::munmap(p, roundUp(n * sizeof(T)));
         else
+#endif
             ::operator delete(p);
     }
 
@@ -51,6 +69,8 @@ public:
 
 private:
     static constexpr std::size_t kHugePage = std::size_t{1} << 21;
+    static constexpr std::size_t kPage = 4096;
+    static std::size_t roundUp(std::size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
 #if defined(__linux__)
     static bool large(std::size_t bytes) { return bytes >= kHugePage / 2; }
 #else
