@@ -157,24 +157,50 @@ public:
     }
 
     // Renames each decoded file over its destination, then flushes once each
-    // folder where a file was replaced. Checks made while decoding leave
-    // little for a rename to fail on; if one does, the others still go in
-    // place, and the log says how many did. Returns whether all did.
+    // folder where a file was replaced. Every file first gets its hidden
+    // name beside its destination, so that the renames follow one another
+    // with nothing between them: a process killed there is the only way to
+    // leave a set of two versions, and that window is kept as short as the
+    // system allows. A file that cannot be named stops everything before the
+    // first rename. Checks made while decoding leave little for a rename to
+    // fail on; if one does, the others still go in place, and the log says
+    // how many did. Returns whether all did.
     bool putInPlace() {
-        placed_ = true;
-        std::size_t placed = 0;
-        std::vector<std::string> changed;
         for (const Decoded& d : decoded_) {
             try {
-                d.file->moveTo(d.target);
-                ++placed;
-                log_.info("extracted: " + d.destination + (d.target == d.destination ? "" : " -> " + d.target));
-                const std::string folder = folderOf(d.target);
-                if (d.replaces && std::find(changed.begin(), changed.end(), folder) == changed.end())
-                    changed.push_back(folder);
+                d.file->giveHiddenName();
             } catch (const IoError& e) {
-                log_.error(std::string("not extracted: ") + d.destination + ": " + e.what());
+                log_.error(std::string("cannot extract ") + d.destination + ": " + e.what());
+                log_.error("nothing was extracted: the archive is restored whole or not at all");
+                decoded_.clear();
+                folders_.clear();
+                return false;
             }
+        }
+        placed_ = true;
+        std::vector<bool> moved(decoded_.size(), false);
+        std::vector<std::string> failures(decoded_.size());
+        for (std::size_t i = 0; i < decoded_.size(); ++i) {
+            try {
+                decoded_[i].file->moveTo(decoded_[i].target);
+                moved[i] = true;
+            } catch (const IoError& e) {
+                failures[i] = e.what();
+            }
+        }
+        std::size_t placed = 0;
+        std::vector<std::string> changed;
+        for (std::size_t i = 0; i < decoded_.size(); ++i) {
+            const Decoded& d = decoded_[i];
+            if (!moved[i]) {
+                log_.error(std::string("not extracted: ") + d.destination + ": " + failures[i]);
+                continue;
+            }
+            ++placed;
+            log_.info("extracted: " + d.destination + (d.target == d.destination ? "" : " -> " + d.target));
+            const std::string folder = folderOf(d.target);
+            if (d.replaces && std::find(changed.begin(), changed.end(), folder) == changed.end())
+                changed.push_back(folder);
         }
         for (const std::string& folder : changed) {
             try {

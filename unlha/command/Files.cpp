@@ -184,31 +184,25 @@ void TemporaryFile::renameTo(const std::string& target) {
     syncFolder(folderOf(target));
 }
 
-void TemporaryFile::moveTo(const std::string& target) {
-    if (named_) {
-        if (::rename(path_.c_str(), target.c_str()) != 0)
-            throw IoError("cannot replace " + target + ": " + systemError(errno));
-        placed_ = true;
-        forgetRemovalOnSignal(removalOnSignal_);
-        return;
-    }
-    // A link cannot replace a file: the file gets a passing hidden name, and
-    // that name is renamed over the target.
-    const std::string folder = folderOf(target);
-    std::size_t ticket = 0;
-    const std::string passing = makeNamed(folder, ticket, [this](const std::string& name) {
+void TemporaryFile::giveHiddenName() {
+    if (named_) return;
+    // Linked in under a passing name, since a link cannot replace a file.
+    path_ = makeNamed(folder_, removalOnSignal_, [this](const std::string& name) {
         if (::linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
         // Without /proc, the descriptor itself (allowed to privileged processes).
         if (errno == ENOENT && ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
         return errno;
-    }, "cannot replace " + target);
-    const bool renamed = ::rename(passing.c_str(), target.c_str()) == 0;
-    const int error = errno;
-    if (!renamed) ::unlink(passing.c_str());
-    forgetRemovalOnSignal(ticket);
-    if (!renamed) throw IoError("cannot replace " + target + ": " + systemError(error));
-    placed_ = true;
+    }, "cannot put " + path_ + " in " + folder_);
+    named_ = true;
     closeDescriptor();
+}
+
+void TemporaryFile::moveTo(const std::string& target) {
+    giveHiddenName();
+    if (::rename(path_.c_str(), target.c_str()) != 0)
+        throw IoError("cannot replace " + target + ": " + systemError(errno));
+    placed_ = true;
+    forgetRemovalOnSignal(removalOnSignal_);
 }
 
 void DescriptorSink::write(const std::uint8_t* data, std::size_t n) {

@@ -35,8 +35,12 @@ public:
     // Replaces `target` by this file in one step and syncs the folder, so the
     // new name survives a crash.
     void renameTo(const std::string& target);
-    // Replaces `target` by this file in one step, flushing nothing: the
-    // caller flushes what needs it.
+    // Gives a file without a name a hidden one in its folder, entered for
+    // removal on a signal like any named temporary, so that putting it in
+    // place is a single rename (IoError). Files that have a name keep it.
+    void giveHiddenName();
+    // Replaces `target`, which must be in the file's folder, by this file in
+    // one step, flushing nothing: the caller flushes what needs it.
     void moveTo(const std::string& target);
 
 private:
