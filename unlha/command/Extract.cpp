@@ -157,29 +157,25 @@ public:
     }
 
     // Renames each decoded file over its destination, then flushes once each
-    // folder where a file was replaced. Every file first gets its hidden
-    // name beside its destination, so that the renames follow one another
-    // with nothing between them: a process killed there is the only way to
-    // leave a set of two versions, and that window is kept as short as the
-    // system allows. A file that cannot be named stops everything before the
-    // first rename. Checks made while decoding leave little for a rename to
-    // fail on; if one does, the others still go in place, and the log says
-    // how many did. Returns whether all did.
+    // folder where a file was replaced. The renames follow one another with
+    // nothing between them, since a process killed there is the only way to
+    // leave a set of two versions. Each file replaced is held open meanwhile:
+    // a rename that drops a file's last name then does not free its blocks,
+    // which on ext4 takes longer than all the renames together; they are
+    // freed when it is closed after the loop, or by the kernel if the process
+    // dies. Checks made while decoding leave little for a rename to fail on;
+    // if one does, the others still go in place, and the log says how many
+    // did. Returns whether all did.
     bool putInPlace() {
-        for (const Decoded& d : decoded_) {
-            try {
-                d.file->giveHiddenName();
-            } catch (const IoError& e) {
-                log_.error(std::string("cannot extract ") + d.destination + ": " + e.what());
-                log_.error("nothing was extracted: the archive is restored whole or not at all");
-                decoded_.clear();
-                folders_.clear();
-                return false;
-            }
-        }
         placed_ = true;
-        std::vector<bool> moved(decoded_.size(), false);
+        std::vector<int> replaced;
+        for (const Decoded& d : decoded_)
+            if (d.replaces) {
+                const int fd = ::open(d.target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+                if (fd >= 0) replaced.push_back(fd);
+            }
         std::vector<std::string> failures(decoded_.size());
+        std::vector<bool> moved(decoded_.size(), false);
         for (std::size_t i = 0; i < decoded_.size(); ++i) {
             try {
                 decoded_[i].file->moveTo(decoded_[i].target);
@@ -188,6 +184,7 @@ public:
                 failures[i] = e.what();
             }
         }
+        for (const int fd : replaced) ::close(fd);
         std::size_t placed = 0;
         std::vector<std::string> changed;
         for (std::size_t i = 0; i < decoded_.size(); ++i) {
