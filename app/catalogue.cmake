@@ -1,1 +1,0 @@
-# Further sources of the game list: target_sources(app PRIVATE ...).

@@ -1,1 +1,0 @@
-# Further sources of the options command: target_sources(app PRIVATE ...).
