@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 #include <utility>
 
 namespace vesk {
@@ -108,6 +110,23 @@ std::string lastLogLine(const std::string& log)
         return {};
     const std::size_t start = log.find_last_of('\n', end);
     return log.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
+}
+
+// Sorts history names by age: the stamp, then, within one second, a name
+// that was taken gets " (2)", " (3)", … in the order the archives came, so
+// the number counts as a number and no number as 1.
+std::tuple<std::string, std::string, unsigned long> ageOrder(const std::string& name)
+{
+    std::string base = name.substr(0, name.size() - 4);
+    unsigned long taken = 1;
+    const std::size_t open = base.rfind(" (");
+    if (open != std::string::npos && base.back() == ')' && base.size() - open > 3 &&
+        std::all_of(base.begin() + open + 2, base.end() - 1, [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        taken = std::stoul(base.substr(open + 2, base.size() - open - 3));
+        base.erase(open);
+    }
+    const std::size_t stamp = std::min(base.size(), std::size_t(19));
+    return {base.substr(0, stamp), base.substr(stamp), taken};
 }
 
 const char* const GenerationFailure = "前回の書庫を履歴に残せません";
@@ -239,7 +258,8 @@ void trimHistory(const std::string& historyFolder, int keep, const std::vector<s
         archives.push_back({name, isSpared});
     }
     closedir(dir);
-    std::sort(archives.begin(), archives.end(), [](const Kept& a, const Kept& b) { return a.name > b.name; });
+    std::sort(archives.begin(), archives.end(),
+              [](const Kept& a, const Kept& b) { return ageOrder(a.name) > ageOrder(b.name); });
     int kept = sparedCount;
     for (const Kept& archive : archives) {
         if (archive.spared)

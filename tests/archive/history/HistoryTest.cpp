@@ -179,6 +179,19 @@ TEST(Generation, TheHistoryKeepsTheNewestArchives)
     }
 }
 
+// Archives of one second are numbered in the order they came; the numbers
+// count as numbers, so the newest of them stay.
+TEST(Generation, TrimmingWithinOneSecondKeepsTheLastNumbered)
+{
+    SaveSet set;
+    const std::string stamp = vesk::historyStamp(1700000000);
+    for (const std::string name : {"", " (2)", " (10)", " (9)"})
+        set.write("backup/history/Sample Quest/" + stamp + name + ".lzh", "kept");
+    set.write("backup/history/Sample Quest/" + vesk::historyStamp(1699999999) + " (11).lzh", "older");
+    vesk::trimHistory(history(set), 2, {});
+    EXPECT_EQ(SaveSet::namesIn(history(set)), (std::vector<std::string>{stamp + " (10).lzh", stamp + " (9).lzh"}));
+}
+
 TEST(Generation, TrimmingNeverRemovesTheArchiveJustKept)
 {
     SaveSet set;
