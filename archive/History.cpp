@@ -1,6 +1,7 @@
 #include "archive/History.h"
 
 #include "archive/ArchiveMembers.h"
+#include "archive/FailureReason.h"
 #include "archive/HistoryName.h"
 #include "unlha/command/Unlha.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 std::string systemText(int error)
 {
-    return std::strerror(error);
+    return systemReason(std::strerror(error));
 }
 
 void makeFolder(const std::string& folder, const std::string& failure)
@@ -32,7 +33,7 @@ void makeFolder(const std::string& folder, const std::string& failure)
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))
         throw HistoryError(failure + "（履歴フォルダ「" + folder + "」を作れません：" +
-                           (error ? error.message() : systemText(ENOTDIR)) + "）");
+                           (error ? systemReason(error.message()) : systemText(ENOTDIR)) + "）");
 }
 
 bool linkUnsupported(int error)
@@ -100,16 +101,6 @@ bool endsWithLzh(const std::string& name)
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension == ".lzh";
-}
-
-// The last line of the archiver's log that says something: the reason it failed.
-std::string lastLogLine(const std::string& log)
-{
-    std::size_t end = log.find_last_not_of("\r\n");
-    if (end == std::string::npos)
-        return {};
-    const std::size_t start = log.find_last_of('\n', end);
-    return log.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
 }
 
 // Sorts history names by age: the stamp, then, within one second, a name
@@ -224,7 +215,7 @@ std::string keepBeforeRestore(const std::string& historyFolder, const std::vecto
     const int result = Unlha(nullptr, commandLine.c_str(), log.data(), static_cast<std::uint32_t>(log.size()));
     if (result != 0) {
         log.resize(log.find('\0'));
-        throw HistoryError(std::string(SafetyCopyFailure) + "（" + lastLogLine(log) + "）");
+        throw HistoryError(std::string(SafetyCopyFailure) + "（" + failureReason(result, log) + "）");
     }
     return copy;
 }

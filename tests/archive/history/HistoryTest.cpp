@@ -137,7 +137,13 @@ TEST(Generation, AHistoryFolderBlockedByAFileStopsTheBackup)
     set.save("first.sav", "one");
     ASSERT_EQ(set.backUp({"first.sav"}), 0);
     set.write("backup/history", "a file where the folder should be");
-    EXPECT_THROW(Generation(set.archive(), history(set), 5), vesk::HistoryError);
+    try {
+        Generation generation(set.archive(), history(set), 5);
+        FAIL() << "kept a generation under a file";
+    } catch (const vesk::HistoryError& e) {
+        // The system's reason is put in Japanese like the archiver's.
+        EXPECT_TRUE(std::string(e.what()).ends_with("を作れません：途中の名前がフォルダではありません）")) << e.what();
+    }
     // Keeping nothing needs no folder.
     EXPECT_NO_THROW(Generation(set.archive(), history(set), 0));
 }
