@@ -27,8 +27,19 @@ std::string systemText(int error)
     return systemReason(std::strerror(error));
 }
 
+// A title "." or ".." would make the history folder the history folder
+// itself or the backup folder, where trimming would remove other games'
+// archives.
+bool outsideItsTitle(const std::string& folder)
+{
+    const std::string name = std::filesystem::path(folder).parent_path().filename().string();
+    return name == "." || name == "..";
+}
+
 void makeFolder(const std::string& folder, const std::string& failure)
 {
+    if (outsideItsTitle(folder))
+        throw HistoryError(failure + "（履歴フォルダ「" + folder + "」は名前に使えません）");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))
@@ -222,6 +233,8 @@ std::string keepBeforeRestore(const std::string& historyFolder, const std::vecto
 
 void trimHistory(const std::string& historyFolder, int keep, const std::vector<std::string>& spared)
 {
+    if (outsideItsTitle(historyFolder))
+        return;
     std::vector<std::pair<dev_t, ino_t>> sparedFiles;
     for (const std::string& path : spared) {
         struct stat info {};

@@ -148,6 +148,32 @@ TEST(Generation, AHistoryFolderBlockedByAFileStopsTheBackup)
     EXPECT_NO_THROW(Generation(set.archive(), history(set), 0));
 }
 
+// The history folder of a title "." or ".." would be the history folder or
+// the backup folder itself; nothing is kept or trimmed there.
+TEST(Generation, DotTitlesKeepAndTrimNothingOutsideTheirFolder)
+{
+    for (const std::string title : {"..", "."}) {
+        SaveSet set;
+        const std::string otherGame = vesk::historyStamp(1600000000) + ".lzh";
+        set.write("backup/" + otherGame, "another game's archive");
+        set.write("backup/history/" + otherGame, "kept");
+        const std::string folder = vesk::historyFolder(set.backupFolder(), title);
+        for (int i = 0; i < 3; ++i) {
+            Generation nothingYet(set.backupFolder() + title + ".lzh", folder, 1);
+            nothingYet.settle();
+        }
+        set.write("backup/" + title + ".lzh", "its own archive");
+        try {
+            Generation generation(set.backupFolder() + title + ".lzh", folder, 1);
+            FAIL() << "kept a generation outside its folder: " << title;
+        } catch (const vesk::HistoryError& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with("前回の書庫を履歴に残せません")) << e.what();
+        }
+        EXPECT_EQ(set.read("backup/" + otherGame), "another game's archive") << title;
+        EXPECT_EQ(set.read("backup/history/" + otherGame), "kept") << title;
+    }
+}
+
 TEST(Generation, ATakenNameGetsASuffixAndTheEarlierFileStays)
 {
     SaveSet set;
