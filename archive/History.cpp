@@ -30,16 +30,20 @@ std::string systemText(int error)
 // A title "." or ".." would make the history folder the history folder
 // itself or the backup folder, where trimming would remove other games'
 // archives.
+std::string lastName(const std::string& folder)
+{
+    return std::filesystem::path(folder).parent_path().filename().string();
+}
+
 bool outsideItsTitle(const std::string& folder)
 {
-    const std::string name = std::filesystem::path(folder).parent_path().filename().string();
-    return name == "." || name == "..";
+    return lastName(folder) == "." || lastName(folder) == "..";
 }
 
 void makeFolder(const std::string& folder, const std::string& failure)
 {
     if (outsideItsTitle(folder))
-        throw HistoryError(failure + "（履歴フォルダ「" + folder + "」は名前に使えません）");
+        throw HistoryError(failure + "（「" + lastName(folder) + "」は履歴フォルダの名前に使えません）");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))

@@ -167,7 +167,7 @@ TEST(Generation, DotTitlesKeepAndTrimNothingOutsideTheirFolder)
             Generation generation(set.backupFolder() + title + ".lzh", folder, 1);
             FAIL() << "kept a generation outside its folder: " << title;
         } catch (const vesk::HistoryError& e) {
-            EXPECT_TRUE(std::string(e.what()).starts_with("前回の書庫を履歴に残せません")) << e.what();
+            EXPECT_EQ(std::string(e.what()), "前回の書庫を履歴に残せません（「" + title + "」は履歴フォルダの名前に使えません）");
         }
         EXPECT_EQ(set.read("backup/" + otherGame), "another game's archive") << title;
         EXPECT_EQ(set.read("backup/history/" + otherGame), "kept") << title;
