@@ -30,14 +30,10 @@ bool startsWith(const std::string& text, const std::string& start)
     return text.rfind(start, 0) == 0;
 }
 
-// The system's reason, the text after the line's last ": ", in Japanese
-// where it is one of the usual ones.
-std::string systemCause(const std::string& line)
+}  // namespace
+
+std::string systemReason(const std::string& cause)
 {
-    const std::size_t colon = line.rfind(": ");
-    if (colon == std::string::npos)
-        return {};
-    const std::string cause = line.substr(colon + 2);
     static const std::array<std::pair<const char*, const char*>, 9> Japanese{{
         {"Permission denied", "アクセスが拒否されました"},
         {"Operation not permitted", "許可されていません"},
@@ -53,6 +49,18 @@ std::string systemCause(const std::string& line)
         if (cause == english)
             return japanese;
     return cause;
+}
+
+namespace {
+
+// The system's reason, the text after the line's last ": ", in Japanese
+// where it is one of the usual ones.
+std::string systemCause(const std::string& line)
+{
+    const std::size_t colon = line.rfind(": ");
+    if (colon == std::string::npos)
+        return {};
+    return systemReason(line.substr(colon + 2));
 }
 
 std::string withCause(const std::string& what, const std::string& cause)

@@ -8,4 +8,8 @@ namespace vesk {
 // the file or member it went wrong with.
 std::string failureReason(int resultCode, const std::string& log);
 
+// The system's text for an error ("Permission denied") in Japanese where it
+// is one of the usual ones, else as it is.
+std::string systemReason(const std::string& systemText);
+
 }  // namespace vesk

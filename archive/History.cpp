@@ -1,6 +1,7 @@
 #include "archive/History.h"
 
 #include "archive/ArchiveMembers.h"
+#include "archive/FailureReason.h"
 #include "archive/HistoryName.h"
 #include "unlha/command/Unlha.h"
 
@@ -10,9 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 #include <utility>
 
 namespace vesk {
@@ -21,16 +24,31 @@ namespace {
 
 std::string systemText(int error)
 {
-    return std::strerror(error);
+    return systemReason(std::strerror(error));
+}
+
+// A title "." or ".." would make the history folder the history folder
+// itself or the backup folder, where trimming would remove other games'
+// archives.
+std::string lastName(const std::string& folder)
+{
+    return std::filesystem::path(folder).parent_path().filename().string();
+}
+
+bool outsideItsTitle(const std::string& folder)
+{
+    return lastName(folder) == "." || lastName(folder) == "..";
 }
 
 void makeFolder(const std::string& folder, const std::string& failure)
 {
+    if (outsideItsTitle(folder))
+        throw HistoryError(failure + "（「" + lastName(folder) + "」は履歴フォルダの名前に使えません）");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))
         throw HistoryError(failure + "（履歴フォルダ「" + folder + "」を作れません：" +
-                           (error ? error.message() : systemText(ENOTDIR)) + "）");
+                           (error ? systemReason(error.message()) : systemText(ENOTDIR)) + "）");
 }
 
 bool linkUnsupported(int error)
@@ -100,14 +118,21 @@ bool endsWithLzh(const std::string& name)
     return extension == ".lzh";
 }
 
-// The last line of the archiver's log that says something: the reason it failed.
-std::string lastLogLine(const std::string& log)
+// Sorts history names by age: the stamp, then, within one second, a name
+// that was taken gets " (2)", " (3)", … in the order the archives came, so
+// the number counts as a number and no number as 1.
+std::tuple<std::string, std::string, unsigned long> ageOrder(const std::string& name)
 {
-    std::size_t end = log.find_last_not_of("\r\n");
-    if (end == std::string::npos)
-        return {};
-    const std::size_t start = log.find_last_of('\n', end);
-    return log.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
+    std::string base = name.substr(0, name.size() - 4);
+    unsigned long taken = 1;
+    const std::size_t open = base.rfind(" (");
+    if (open != std::string::npos && base.back() == ')' && base.size() - open > 3 &&
+        std::all_of(base.begin() + open + 2, base.end() - 1, [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        taken = std::stoul(base.substr(open + 2, base.size() - open - 3));
+        base.erase(open);
+    }
+    const std::size_t stamp = std::min(base.size(), std::size_t(19));
+    return {base.substr(0, stamp), base.substr(stamp), taken};
 }
 
 const char* const GenerationFailure = "前回の書庫を履歴に残せません";
@@ -205,13 +230,15 @@ std::string keepBeforeRestore(const std::string& historyFolder, const std::vecto
     const int result = Unlha(nullptr, commandLine.c_str(), log.data(), static_cast<std::uint32_t>(log.size()));
     if (result != 0) {
         log.resize(log.find('\0'));
-        throw HistoryError(std::string(SafetyCopyFailure) + "（" + lastLogLine(log) + "）");
+        throw HistoryError(std::string(SafetyCopyFailure) + "（" + failureReason(result, log) + "）");
     }
     return copy;
 }
 
 void trimHistory(const std::string& historyFolder, int keep, const std::vector<std::string>& spared)
 {
+    if (outsideItsTitle(historyFolder))
+        return;
     std::vector<std::pair<dev_t, ino_t>> sparedFiles;
     for (const std::string& path : spared) {
         struct stat info {};
@@ -239,7 +266,8 @@ void trimHistory(const std::string& historyFolder, int keep, const std::vector<s
         archives.push_back({name, isSpared});
     }
     closedir(dir);
-    std::sort(archives.begin(), archives.end(), [](const Kept& a, const Kept& b) { return a.name > b.name; });
+    std::sort(archives.begin(), archives.end(),
+              [](const Kept& a, const Kept& b) { return ageOrder(a.name) > ageOrder(b.name); });
     int kept = sparedCount;
     for (const Kept& archive : archives) {
         if (archive.spared)

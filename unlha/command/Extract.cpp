@@ -107,6 +107,7 @@ public:
         const std::string folder = folderOf(target);
         struct stat st;
         if (target == destination) {
+            refuseFolderOverOwnFile(folder);
             makeFolders(folder, madeFolders_);
         } else if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             // A link into a folder that is gone (an unmounted drive) is not
@@ -137,6 +138,7 @@ public:
     }
 
     void folder(const Member& m, const std::string& destination) {
+        refuseFolderOverOwnFile(destination);
         makeFolders(destination, madeFolders_);
         folders_.push_back({destination, m});
     }
@@ -232,6 +234,17 @@ public:
     }
 
 private:
+    // An archive that holds a file and a folder of one path ("save" and
+    // "save/", or "save" and "save/inner") would make the folder now and
+    // fail only at the renames, halfway through; it is caught here instead.
+    void refuseFolderOverOwnFile(std::string folder) const {
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        for (const Decoded& d : decoded_)
+            for (const std::string& file : {d.destination, d.target})
+                if (folder == file || folder.starts_with(file + "/"))
+                    throw IoError("a file of this archive is in the way of the folder " + folder);
+    }
+
     Log& log_;
     const Progress& progress_;
     std::vector<Decoded> decoded_;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "unlha/command/CommandError.h"
@@ -96,6 +97,40 @@ std::string realArchivePath(const std::string& path) {
     return result;
 }
 
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// Whether an old member cannot stay beside what is packed now: a file and a
+// folder of one path ("save" and "save/"), or a member below a path that is
+// now a file. Only one of them is on disk, so the one packed now replaces
+// the other; kept, the pair could never be extracted.
+class PackedPaths {
+public:
+    explicit PackedPaths(const std::vector<Source>& sources) {
+        for (const Source& s : sources) {
+            const std::string name = withoutTrailingSlashes(s.storedPath);
+            names_.insert(name);
+            if (!s.storedPath.ends_with('/')) files_.insert(name);
+        }
+    }
+
+    bool clashWith(const std::string& oldPath) const {
+        const std::string name = withoutTrailingSlashes(oldPath);
+        if (names_.count(name)) return true;
+        for (std::size_t slash = name.find('/', 1); slash != std::string::npos; slash = name.find('/', slash + 1))
+            if (files_.count(name.substr(0, slash))) return true;
+        if (oldPath.ends_with('/')) return false;
+        const auto below = names_.lower_bound(name + "/");
+        return below != names_.end() && below->starts_with(name + "/");
+    }
+
+private:
+    std::set<std::string> names_;
+    std::set<std::string> files_;
+};
+
 }  // namespace
 
 int pack(const Command& command, Log& log, const Progress& progress) {
@@ -128,11 +163,17 @@ int pack(const Command& command, Log& log, const Progress& progress) {
                                       [&] { return ArchiveWriter(temporary.path(), command.write); });
     Packer packer(log, progress, writer);
     if (existed) {
+        const PackedPaths packed(sources);
         // The old members stay in their order; a replaced one is written where it was.
         endingWith(result::ArchiveNotReadable, "cannot read the archive " + archivePath + " (left unchanged)", [&] {
             ArchiveReader reader(archivePath);
             while (const Member* m = reader.next()) {
                 const auto it = pending.find(m->path);
+                if (it == pending.end() && packed.clashWith(m->path)) {
+                    log.info("replaced by a file or folder of the same path: " + m->path);
+                    reader.skip();
+                    continue;
+                }
                 if (it == pending.end()) {
                     // A truncated old member is the old archive's fault, a failed write the new one's.
                     endingWith<IoError>(result::ArchiveNotWritable, "cannot write the new archive",

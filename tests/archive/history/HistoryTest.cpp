@@ -137,9 +137,41 @@ TEST(Generation, AHistoryFolderBlockedByAFileStopsTheBackup)
     set.save("first.sav", "one");
     ASSERT_EQ(set.backUp({"first.sav"}), 0);
     set.write("backup/history", "a file where the folder should be");
-    EXPECT_THROW(Generation(set.archive(), history(set), 5), vesk::HistoryError);
+    try {
+        Generation generation(set.archive(), history(set), 5);
+        FAIL() << "kept a generation under a file";
+    } catch (const vesk::HistoryError& e) {
+        // The system's reason is put in Japanese like the archiver's.
+        EXPECT_TRUE(std::string(e.what()).ends_with("を作れません：途中の名前がフォルダではありません）")) << e.what();
+    }
     // Keeping nothing needs no folder.
     EXPECT_NO_THROW(Generation(set.archive(), history(set), 0));
+}
+
+// The history folder of a title "." or ".." would be the history folder or
+// the backup folder itself; nothing is kept or trimmed there.
+TEST(Generation, DotTitlesKeepAndTrimNothingOutsideTheirFolder)
+{
+    for (const std::string title : {"..", "."}) {
+        SaveSet set;
+        const std::string otherGame = vesk::historyStamp(1600000000) + ".lzh";
+        set.write("backup/" + otherGame, "another game's archive");
+        set.write("backup/history/" + otherGame, "kept");
+        const std::string folder = vesk::historyFolder(set.backupFolder(), title);
+        for (int i = 0; i < 3; ++i) {
+            Generation nothingYet(set.backupFolder() + title + ".lzh", folder, 1);
+            nothingYet.settle();
+        }
+        set.write("backup/" + title + ".lzh", "its own archive");
+        try {
+            Generation generation(set.backupFolder() + title + ".lzh", folder, 1);
+            FAIL() << "kept a generation outside its folder: " << title;
+        } catch (const vesk::HistoryError& e) {
+            EXPECT_EQ(std::string(e.what()), "前回の書庫を履歴に残せません（「" + title + "」は履歴フォルダの名前に使えません）");
+        }
+        EXPECT_EQ(set.read("backup/" + otherGame), "another game's archive") << title;
+        EXPECT_EQ(set.read("backup/history/" + otherGame), "kept") << title;
+    }
 }
 
 TEST(Generation, ATakenNameGetsASuffixAndTheEarlierFileStays)
@@ -177,6 +209,19 @@ TEST(Generation, TheHistoryKeepsTheNewestArchives)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(SaveSet::namesIn(history(set)), expected) << keep;
     }
+}
+
+// Archives of one second are numbered in the order they came; the numbers
+// count as numbers, so the newest of them stay.
+TEST(Generation, TrimmingWithinOneSecondKeepsTheLastNumbered)
+{
+    SaveSet set;
+    const std::string stamp = vesk::historyStamp(1700000000);
+    for (const std::string name : {"", " (2)", " (10)", " (9)"})
+        set.write("backup/history/Sample Quest/" + stamp + name + ".lzh", "kept");
+    set.write("backup/history/Sample Quest/" + vesk::historyStamp(1699999999) + " (11).lzh", "older");
+    vesk::trimHistory(history(set), 2, {});
+    EXPECT_EQ(SaveSet::namesIn(history(set)), (std::vector<std::string>{stamp + " (10).lzh", stamp + " (9).lzh"}));
 }
 
 TEST(Generation, TrimmingNeverRemovesTheArchiveJustKept)

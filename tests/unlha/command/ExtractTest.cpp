@@ -242,6 +242,34 @@ TEST_F(Extract, ARefusedMemberRefusesTheWholeArchive) {
     }
 }
 
+// A file and a folder of one path cannot both come back; the archive is
+// refused before anything is put in place, whichever comes second.
+TEST_F(Extract, AFileAndAFolderOfOnePathRefuseTheWholeArchive) {
+    const std::vector<std::function<void(unlha::ArchiveWriter&)>> clashes = {
+        [&](auto& w) { w.addDirectory(save + "/slot 1.sav/", 0, 040755); },
+        [&](auto& w) { w.addFile(save + "/slot 1.sav/inner.sav", dir / "packed.sav"); },
+    };
+    writeText(dir / "packed.sav", first);
+    for (std::size_t i = 0; i < clashes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string crafted = dir / "crafted.lzh";
+        {
+            unlha::ArchiveWriter writer(crafted, {});
+            writer.addFile(save + "/slot 2.sav", dir / "packed.sav");
+            writer.addFile(save + "/slot 1.sav", dir / "packed.sav");
+            clashes[i](writer);
+            writer.finish();
+        }
+        writeText(save + "/slot 2.sav", "live two");
+        std::filesystem::remove(save + "/slot 1.sav");
+        const Outcome out = run(restoreCommand("-n", crafted));
+        EXPECT_EQ(out.code, result::ExtractFailed) << out.log;
+        EXPECT_NE(out.log.find("nothing was extracted"), std::string::npos) << out.log;
+        EXPECT_EQ(readText(save + "/slot 2.sav"), "live two");
+        EXPECT_EQ(filesBelow(save), std::vector<std::string>{save + "/slot 2.sav"});
+    }
+}
+
 TEST_F(Extract, AMemberThatCannotBeWrittenStopsTheWholeRestore) {
     backUp();
     writeText(save + "/slot 2.sav", "live two");

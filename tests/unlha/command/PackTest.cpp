@@ -95,6 +95,28 @@ TEST_F(Pack, AddReplacesTheSamePathAndKeepsTheOthers) {
     EXPECT_EQ(readText(save + "/save1.dat"), "first save " + std::string(5000, 'a'));
 }
 
+// A save that became a folder (or a folder that became a file) replaces its
+// old member: an archive with both could never be restored.
+TEST_F(Pack, AFileAndAFolderOfOnePathReplaceEachOther) {
+    ASSERT_EQ(run(backupCommand("a", "-n", game, {save + "/save1.dat", save + "/save2.dat"})).code, result::Ok);
+    std::filesystem::remove(save + "/save2.dat");
+    writeText(save + "/save2.dat/inner.dat", "now a folder");
+    Outcome out = run(backupCommand("a", "-n", game, {save + "/save1.dat", save + "/save2.dat"}));
+    ASSERT_EQ(out.code, result::Ok) << out.log;
+    EXPECT_EQ(pathsOf(archive), (std::vector<std::string>{save + "/save1.dat", save + "/save2.dat/",
+                                                           save + "/save2.dat/inner.dat"}));
+    std::filesystem::remove_all(save);
+    out = run(restoreCommand("-n", archive));
+    ASSERT_EQ(out.code, result::Ok) << out.log;
+    EXPECT_EQ(readText(save + "/save2.dat/inner.dat"), "now a folder");
+
+    std::filesystem::remove_all(save + "/save2.dat");
+    writeText(save + "/save2.dat", "a file again");
+    out = run(backupCommand("a", "-n", game, {save + "/save2.dat"}));
+    ASSERT_EQ(out.code, result::Ok) << out.log;
+    EXPECT_EQ(pathsOf(archive), (std::vector<std::string>{save + "/save1.dat", save + "/save2.dat"}));
+}
+
 TEST_F(Pack, UpdatePacksOnlyNewerFiles) {
     setMtime(save + "/save1.dat", 1'600'000'000);
     setMtime(save + "/save2.dat", 1'600'000'000);
