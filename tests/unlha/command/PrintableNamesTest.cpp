@@ -43,7 +43,9 @@ TEST(PrintableNames, NoCommandEchoesAMemberNameRaw) {
         EXPECT_EQ(r.output.find_first_of("\x1b\x07"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find(shown), std::string::npos) << r.output;
         // The tool's progress display (standard error) shows it as the log does.
-        if (command != "l") EXPECT_NE(r.output.find(shown + " 9/9"), std::string::npos) << r.output;
+        if (command != "l") {
+            EXPECT_NE(r.output.find(shown + " 9/9"), std::string::npos) << r.output;
+        }
     }
     EXPECT_EQ(readText(dir / "out/" + name), "save data");
 }
