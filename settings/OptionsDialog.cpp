@@ -39,9 +39,9 @@ ModalRunner setModalRunner(ModalRunner runner)
     return runner;
 }
 
-TForm2::TForm2(std::string& BackupFolder, std::string& ArchiveCommand, std::string& DialogSwitch,
+TForm2::TForm2(std::string& backupFolder, std::string& archiveCommand, std::string& dialogSwitch,
                QWidget* parent)
-    : QDialog(parent), BackupFolder(BackupFolder), ArchiveCommand(ArchiveCommand), DialogSwitch(DialogSwitch)
+    : QDialog(parent), BackupFolder(backupFolder), ArchiveCommand(archiveCommand), DialogSwitch(dialogSwitch)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QString::fromUtf8("オプション"));

@@ -21,7 +21,7 @@ class TForm2 : public QDialog {
 
 public:
     // Builds the controls, then runs FormCreate in the guard.
-    TForm2(std::string& BackupFolder, std::string& ArchiveCommand, std::string& DialogSwitch,
+    TForm2(std::string& backupFolder, std::string& archiveCommand, std::string& dialogSwitch,
            QWidget* parent = nullptr);
 
     QPushButton* BitBtn1;

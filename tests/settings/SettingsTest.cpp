@@ -142,7 +142,8 @@ TEST(Settings, FileThatIsNoSmallPlainFileGivesDefaultsAndRefusesTheSave)
         alarm(0);
         struct stat info {};
         ASSERT_EQ(lstat(path.c_str(), &info), 0);
-        if (S_ISREG(info.st_mode))
+        if (S_ISREG(info.st_mode)) {
             EXPECT_TRUE(folder.read("vesk.ini") == big);
+        }
     }
 }

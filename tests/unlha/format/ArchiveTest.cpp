@@ -139,7 +139,9 @@ TEST(Archive, MembersKeepTheirOrderWhileSmallFilesArePackedAhead) {
     ASSERT_EQ(entries.size(), order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         EXPECT_EQ(entries[i].member.path, order[i]);
-        if (order[i] != "d/") EXPECT_EQ(entries[i].data, readBytes(tmp / order[i])) << order[i];
+        if (order[i] != "d/") {
+            EXPECT_EQ(entries[i].data, readBytes(tmp / order[i])) << order[i];
+        }
     }
     EXPECT_EQ(entries[0].member.methodId, "-lh0-");
     EXPECT_EQ(entries[1].member.methodId, "-lh7-");

@@ -20,10 +20,11 @@ std::vector<std::uint8_t> decode(Method method, const std::vector<std::uint8_t>&
 
 std::string text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// Assembles MSB-first bit fields into bytes, zero-padding the last one.
+// Assembles MSB-first bit fields of up to 64 bits into bytes, zero-padding
+// the last one.
 class Bits {
 public:
-    Bits& put(std::uint32_t value, int n) {
+    Bits& put(std::uint64_t value, int n) {
         for (int i = n - 1; i >= 0; --i) {
             if (count_ % 8 == 0) bytes_.push_back(0);
             if ((value >> i) & 1) bytes_.back() |= static_cast<std::uint8_t>(0x80 >> (count_ % 8));
