@@ -206,11 +206,11 @@ struct ArchiveWriter::Impl {
                 return;
             }
             // Read now and packed while the next files are read; written in turn.
-            LhEncoder& encoder = lhEncoder();
+            LhEncoder& coder = lhEncoder();
             pending.push_back(std::move(p));
             PendingMember& added = pending.back();
             MemberSource in(*added.source, size, added.progress);
-            encoder.start(options.method, in, size, size, [this] { collectOne(); });
+            coder.start(options.method, in, size, size, [this] { collectOne(); });
             added.member.crc = in.crc();
         });
     }

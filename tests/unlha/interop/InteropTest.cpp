@@ -136,8 +136,12 @@ TEST(Interop, PeersReadTheModificationTimeWithItsPartOfASecond) {
         EXPECT_EQ(readBytes(out.string()), contents.bytes);
         struct stat st {};
         ASSERT_EQ(::stat(out.c_str(), &st), 0);
-        if (peer != Peer::Lhasa) EXPECT_EQ(st.st_mtim.tv_sec, seconds);
-        if (peer == Peer::Bsdtar) EXPECT_EQ(st.st_mtim.tv_nsec, 250'000'100);
+        if (peer != Peer::Lhasa) {
+            EXPECT_EQ(st.st_mtim.tv_sec, seconds);
+        }
+        if (peer == Peer::Bsdtar) {
+            EXPECT_EQ(st.st_mtim.tv_nsec, 250'000'100);
+        }
     }
 }
 
