@@ -17,7 +17,7 @@ namespace {
 
 // A member may legitimately expand to gigabytes from a few bytes; decoding
 // such a claim only costs time, so larger members are listed but not decoded.
-constexpr std::uint64_t kDecodeLimit = 4u << 20;
+constexpr std::uint64_t DecodeLimit = 4u << 20;
 
 // The reader takes a path, so each input goes into one in-memory file.
 int inputFile() {
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         unlha::ArchiveReader reader("/proc/self/fd/" + std::to_string(fd));
         while (const unlha::Member* m = reader.next()) {
-            if (m->originalSize > kDecodeLimit) continue;
+            if (m->originalSize > DecodeLimit) continue;
             unlha::NullSink sink;
             reader.extract(sink);
         }

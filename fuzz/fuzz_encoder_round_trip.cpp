@@ -22,7 +22,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Past two parts of the longest (2 MiB), so a stream can be cut in four.
-constexpr std::size_t kMaxInput = 5u << 20;
+constexpr std::size_t MaxInput = 5u << 20;
 
 class Recipe {
 public:
@@ -42,9 +42,9 @@ private:
 Bytes cook(Recipe& recipe) {
     Bytes out;
     std::uint32_t noise = 1;
-    while (!recipe.done() && out.size() < kMaxInput) {
+    while (!recipe.done() && out.size() < MaxInput) {
         const std::uint8_t op = recipe.byte();
-        const std::size_t room = kMaxInput - out.size();
+        const std::size_t room = MaxInput - out.size();
         switch (op % 4) {
             case 0: {
                 const std::size_t n = std::min<std::size_t>(op / 4 + 1, room);

@@ -24,17 +24,17 @@ namespace unlha::lh {
 
 // --- Matches and the literal/length alphabet ------------------------------
 
-constexpr int kLiteralSymbols = 256;
-constexpr int kMinMatch = 3;
-constexpr int kMaxMatch = 256;
+constexpr int LiteralSymbols = 256;
+constexpr int MinMatch = 3;
+constexpr int MaxMatch = 256;
 // NC: the literals 0..255, then one symbol for each match length 3..256.
-constexpr int kLiteralLengthSymbols = kLiteralSymbols + (kMaxMatch - kMinMatch + 1);
-static_assert(kLiteralLengthSymbols == 510);
+constexpr int LiteralLengthSymbols = LiteralSymbols + (MaxMatch - MinMatch + 1);
+static_assert(LiteralLengthSymbols == 510);
 
-constexpr int kFirstLengthSymbol = kLiteralSymbols;
-constexpr int lengthSymbol(int length) { return length - kMinMatch + kFirstLengthSymbol; }
-constexpr int matchLength(int symbol) { return symbol - kFirstLengthSymbol + kMinMatch; }
-static_assert(lengthSymbol(kMinMatch) == 256 && lengthSymbol(kMaxMatch) == kLiteralLengthSymbols - 1);
+constexpr int FirstLengthSymbol = LiteralSymbols;
+constexpr int lengthSymbol(int length) { return length - MinMatch + FirstLengthSymbol; }
+constexpr int matchLength(int symbol) { return symbol - FirstLengthSymbol + MinMatch; }
+static_assert(lengthSymbol(MinMatch) == 256 && lengthSymbol(MaxMatch) == LiteralLengthSymbols - 1);
 
 // --- Positions -------------------------------------------------------------
 
@@ -50,38 +50,38 @@ static_assert(positionSymbol(1 << 16) == 16 && positionExtraBits(16) == 15);
 
 // --- Block fields ----------------------------------------------------------
 
-constexpr int kBlockCodeCountBits = 16;
-constexpr int kMaxBlockCodes = (1 << kBlockCodeCountBits) - 1;  // a count of 0 is refused
-constexpr int kMaxCodeLength = 16;                               // of every Huffman table
+constexpr int BlockCodeCountBits = 16;
+constexpr int MaxBlockCodes = (1 << BlockCodeCountBits) - 1;  // a count of 0 is refused
+constexpr int MaxCodeLength = 16;                               // of every Huffman table
 
-constexpr int kPreTableSymbols = 19;        // NT
-constexpr int kPreTableCountBits = 5;       // TBIT
-constexpr int kLiteralLengthCountBits = 9;  // CBIT
-static_assert(kLiteralLengthSymbols < (1 << kLiteralLengthCountBits));
-static_assert(kPreTableSymbols < (1 << kPreTableCountBits));
+constexpr int PreTableSymbols = 19;        // NT
+constexpr int PreTableCountBits = 5;       // TBIT
+constexpr int LiteralLengthCountBits = 9;  // CBIT
+static_assert(LiteralLengthSymbols < (1 << LiteralLengthCountBits));
+static_assert(PreTableSymbols < (1 << PreTableCountBits));
 
 // Short form of a code length (pre-table and position table): 3 bits; the
 // value 7 goes on with one 1 bit for each unit more, ended by a 0 bit.
-constexpr int kShortLengthBits = 3;
-constexpr int kShortLengthEscape = 7;
+constexpr int ShortLengthBits = 3;
+constexpr int ShortLengthEscape = 7;
 // In the pre-table, after the length at this index, a field of this width
 // says how many of the following symbols are unused and left out.
-constexpr int kPreTableSkipAfter = 2;
-constexpr int kPreTableSkipBits = 2;
+constexpr int PreTableSkipAfter = 2;
+constexpr int PreTableSkipBits = 2;
 
 // Pre-table symbols, which write the literal/length code lengths.
-constexpr int kOneZero = 0;               // one unused symbol
-constexpr int kShortZeroRun = 1;          // 3..18 unused symbols
-constexpr int kShortZeroRunBits = 4;
-constexpr int kShortZeroRunMin = 3;
-constexpr int kShortZeroRunMax = kShortZeroRunMin + (1 << kShortZeroRunBits) - 1;
-constexpr int kLongZeroRun = 2;           // 20..531 unused symbols
-constexpr int kLongZeroRunBits = 9;
-constexpr int kLongZeroRunMin = 20;
-constexpr int kFirstLengthToken = 3;      // 3..18 stand for the lengths 1..16
-constexpr int lengthToken(int codeLength) { return codeLength + kFirstLengthToken - 1; }
-constexpr int tokenLength(int token) { return token - kFirstLengthToken + 1; }
-static_assert(kShortZeroRunMax == 18 && lengthToken(kMaxCodeLength) == kPreTableSymbols - 1);
+constexpr int OneZero = 0;               // one unused symbol
+constexpr int ShortZeroRun = 1;          // 3..18 unused symbols
+constexpr int ShortZeroRunBits = 4;
+constexpr int ShortZeroRunMin = 3;
+constexpr int ShortZeroRunMax = ShortZeroRunMin + (1 << ShortZeroRunBits) - 1;
+constexpr int LongZeroRun = 2;           // 20..531 unused symbols
+constexpr int LongZeroRunBits = 9;
+constexpr int LongZeroRunMin = 20;
+constexpr int FirstLengthToken = 3;      // 3..18 stand for the lengths 1..16
+constexpr int lengthToken(int codeLength) { return codeLength + FirstLengthToken - 1; }
+constexpr int tokenLength(int token) { return token - FirstLengthToken + 1; }
+static_assert(ShortZeroRunMax == 18 && lengthToken(MaxCodeLength) == PreTableSymbols - 1);
 
 // --- Methods ---------------------------------------------------------------
 
@@ -102,7 +102,7 @@ struct MethodFormat {
 };
 
 // In the order of the Method enumeration.
-inline constexpr MethodFormat kMethodFormats[] = {
+inline constexpr MethodFormat MethodFormats[] = {
     {Method::Lh0, "-lh0-", 0, 0, 0},
     {Method::Lh5, "-lh5-", 13, 14, 4},
     {Method::Lh6, "-lh6-", 15, 16, 5},
@@ -110,12 +110,12 @@ inline constexpr MethodFormat kMethodFormats[] = {
     {Method::Lhd, "-lhd-", 0, 0, 0},
 };
 
-constexpr const MethodFormat& formatOf(Method m) { return kMethodFormats[static_cast<std::size_t>(m)]; }
+constexpr const MethodFormat& formatOf(Method m) { return MethodFormats[static_cast<std::size_t>(m)]; }
 
 constexpr bool tableIsConsistent()
 {
-    for (std::size_t i = 0; i < std::size(kMethodFormats); ++i) {
-        const MethodFormat& f = kMethodFormats[i];
+    for (std::size_t i = 0; i < std::size(MethodFormats); ++i) {
+        const MethodFormat& f = MethodFormats[i];
         if (static_cast<std::size_t>(f.method) != i || f.id.size() != 5) return false;
         if (!f.compressed()) continue;
         if (f.positionSymbols != f.dictionaryBits + 1) return false;
@@ -129,13 +129,13 @@ static_assert(tableIsConsistent());
 constexpr int largestOf(int MethodFormat::*field)
 {
     int most = 0;
-    for (const MethodFormat& f : kMethodFormats) most = f.*field > most ? f.*field : most;
+    for (const MethodFormat& f : MethodFormats) most = f.*field > most ? f.*field : most;
     return most;
 }
 
 // Sizes that hold any method's tables and history.
-constexpr int kMaxPositionSymbols = largestOf(&MethodFormat::positionSymbols);
-constexpr int kMaxWindowSize = 1 << largestOf(&MethodFormat::dictionaryBits);
-static_assert(kMaxWindowSize == 1 << 16, "the match finder and the decoder's history assume 64 KiB");
+constexpr int MaxPositionSymbols = largestOf(&MethodFormat::positionSymbols);
+constexpr int MaxWindowSize = 1 << largestOf(&MethodFormat::dictionaryBits);
+static_assert(MaxWindowSize == 1 << 16, "the match finder and the decoder's history assume 64 KiB");
 
 }  // namespace unlha::lh

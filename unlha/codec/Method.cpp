@@ -7,7 +7,7 @@ namespace unlha {
 std::string_view methodId(Method m) { return lh::formatOf(m).id; }
 
 std::optional<Method> methodFromId(std::string_view id) {
-    for (const lh::MethodFormat& f : lh::kMethodFormats) {
+    for (const lh::MethodFormat& f : lh::MethodFormats) {
         if (f.id == id) return f.method;
     }
     return std::nullopt;

@@ -5,7 +5,7 @@
 
 namespace unlha {
 
-// A new method needs a value here and a row in lh::kMethodFormats (LhFormat.h).
+// A new method needs a value here and a row in lh::MethodFormats (LhFormat.h).
 enum class Method : std::uint8_t { Lh0, Lh5, Lh6, Lh7, Lhd };
 
 // The five-character id stored at header offset 2, e.g. "-lh7-".
@@ -13,7 +13,7 @@ std::string_view methodId(Method m);
 // The method for an id, or nothing for an id this archiver cannot decode.
 std::optional<Method> methodFromId(std::string_view id);
 // log2 of the sliding window: 13, 15, 16 for -lh5-, -lh6-, -lh7-; 0 for
-// the stored methods. Every fact of a method is in lh::kMethodFormats.
+// the stored methods. Every fact of a method is in lh::MethodFormats.
 int dictionaryBits(Method m);
 
 }  // namespace unlha

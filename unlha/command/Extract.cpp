@@ -46,10 +46,10 @@ void setTimesAndMode(int fd, const std::string& path, const Member& m) {
         throw IoError("cannot set the time and permissions of " + path + ": " + systemError(errno));
 }
 
-constexpr std::uint64_t kEarlyWriteBack = 64 * 1024;
+constexpr std::uint64_t EarlyWriteBack = 64 * 1024;
 
 // As many links in a row as the system itself follows.
-constexpr int kMostLinks = 40;
+constexpr int MostLinks = 40;
 
 // Where a file member's data goes: its destination, or, when that is a
 // symbolic link, the file at the end of the links. A backup read the save
@@ -59,7 +59,7 @@ std::string finalTarget(const std::string& destination) {
     for (int links = 0;; ++links) {
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        if (links == kMostLinks) throw IoError("too many symbolic links in a row from " + destination);
+        if (links == MostLinks) throw IoError("too many symbolic links in a row from " + destination);
         std::vector<char> text(static_cast<std::size_t>(st.st_size) + 2);
         const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
         if (n <= 0) throw IoError("cannot read the symbolic link " + path + ": " + systemError(n < 0 ? errno : ENOENT));
@@ -132,7 +132,7 @@ public:
         // A large file to be flushed starts for the disk at once, while the
         // next members are decoded; for a small one, starting costs more than
         // the batched flush later.
-        if (replaces && m.originalSize >= kEarlyWriteBack) startWriteBack(temporary->descriptor());
+        if (replaces && m.originalSize >= EarlyWriteBack) startWriteBack(temporary->descriptor());
         temporary->close();
         decoded_.push_back({std::move(temporary), destination, target, replaces});
     }

@@ -35,7 +35,7 @@ void startWriteBack(int fd) { ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE)
 
 std::vector<std::string> syncFiles(const std::vector<std::string>& paths) {
     // Flushes waiting together share the file system's journal commits.
-    constexpr std::size_t kAtOnce = 16;
+    constexpr std::size_t AtOnce = 16;
     std::vector<std::string> errors(paths.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
@@ -46,7 +46,7 @@ std::vector<std::string> syncFiles(const std::vector<std::string>& paths) {
         }
     };
     std::vector<std::thread> threads;
-    for (std::size_t t = 1; t < std::min(kAtOnce, paths.size()); ++t) threads.emplace_back(work);
+    for (std::size_t t = 1; t < std::min(AtOnce, paths.size()); ++t) threads.emplace_back(work);
     work();
     for (std::thread& t : threads) t.join();
     return errors;
@@ -64,18 +64,18 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 
 // A name for a new temporary in `folder`, of the form removeStaleTemporaries() knows.
 std::string temporaryName(const std::string& folder) {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mutex lock;
     static std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
-    std::string name = kTemporaryPrefix;
+    std::string name = TemporaryPrefix;
     const std::lock_guard<std::mutex> hold(lock);
-    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    for (int i = 0; i < 6; ++i) name += Letters[random() % (sizeof Letters - 1)];
     return inFolder(folder, name);
 }
 
 bool isOurTemporaryName(const std::string& name) {
-    const std::size_t prefix = sizeof kTemporaryPrefix - 1;
-    return name.size() == prefix + 6 && name.compare(0, prefix, kTemporaryPrefix) == 0 &&
+    const std::size_t prefix = sizeof TemporaryPrefix - 1;
+    return name.size() == prefix + 6 && name.compare(0, prefix, TemporaryPrefix) == 0 &&
            std::all_of(name.begin() + prefix, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
@@ -115,7 +115,7 @@ void sweepOnce(const std::string& folder) {
 void setNamedTemporaries(bool named) { namedOnly = named; }
 
 void removeStaleTemporaries(const std::string& folder) {
-    constexpr time_t kDay = 24 * 60 * 60;
+    constexpr time_t Day = 24 * 60 * 60;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return;
     const time_t now = ::time(nullptr);
@@ -123,7 +123,7 @@ void removeStaleTemporaries(const std::string& folder) {
         if (!isOurTemporaryName(entry->d_name)) continue;
         struct stat st {};
         if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (now - st.st_mtim.tv_sec > kDay) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        if (now - st.st_mtim.tv_sec > Day) ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);
 }

@@ -59,7 +59,7 @@ private:
 void setNamedTemporaries(bool named);
 
 // The file name prefix of every temporary the archiver makes.
-inline constexpr char kTemporaryPrefix[] = ".unlha-";
+inline constexpr char TemporaryPrefix[] = ".unlha-";
 // Removes temporaries of ours in `folder` that are older than a day: a
 // process killed outright cannot remove its own.
 void removeStaleTemporaries(const std::string& folder);

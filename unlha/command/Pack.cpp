@@ -39,7 +39,7 @@ std::map<std::string, OldMember> readMembers(const std::string& archivePath) {
 // a member from a header that keeps only seconds is compared in seconds.
 bool newerThan(const Source& s, const OldMember& old) {
     if (s.mtime != old.mtime || !old.mtimeNanoseconds) return s.mtime > old.mtime;
-    return s.mtimeNanoseconds / kFileTimeTick > *old.mtimeNanoseconds / kFileTimeTick;
+    return s.mtimeNanoseconds / FileTimeTick > *old.mtimeNanoseconds / FileTimeTick;
 }
 
 // u packs a file only when it is newer than its member, and a folder only

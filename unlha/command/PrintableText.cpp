@@ -41,7 +41,7 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
-constexpr char kHex[] = "0123456789abcdef";
+constexpr char Hex[] = "0123456789abcdef";
 
 }  // namespace
 
@@ -54,10 +54,10 @@ std::string printable(std::string_view text) {
         if (c == '\n') out += "\\n";
         else if (c == '\r') out += "\\r";
         else if (c == '\t') out += "\\t";
-        else if (c < 0x20 || c == 0x7F) out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+        else if (c < 0x20 || c == 0x7F) out += {'\\', 'x', Hex[c >> 4], Hex[c & 15]};
         else if (utf8 && c == 0xC2 && static_cast<std::uint8_t>(text[i + 1]) <= 0x9F) {
             const auto code = static_cast<std::uint8_t>(text[++i]);
-            out += {'\\', 'u', '0', '0', kHex[code >> 4], kHex[code & 15]};
+            out += {'\\', 'u', '0', '0', Hex[code >> 4], Hex[code & 15]};
         } else {
             out += static_cast<char>(c);
         }

@@ -19,16 +19,16 @@ namespace {
 // The handler may run on any thread while others enter and forget names, so
 // it only walks atomics: a list of fixed chunks of slots, each slot owning its
 // name until exchanged for null. Chunks are never freed.
-constexpr std::size_t kChunkSlots = 256;
+constexpr std::size_t ChunkSlots = 256;
 struct Chunk {
-    std::atomic<char*> slots[kChunkSlots]{};
+    std::atomic<char*> slots[ChunkSlots]{};
     std::atomic<Chunk*> next{nullptr};
 };
 static_assert(std::atomic<char*>::is_always_lock_free && std::atomic<Chunk*>::is_always_lock_free);
 
 std::atomic<Chunk*> firstChunk{nullptr};
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void removeAndEnd(int signal) {
     const int savedErrno = errno;
@@ -55,7 +55,7 @@ void installHandlers() {
         files.rlim_cur = files.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &files);
     }
-    for (int signal : kSignals) {
+    for (int signal : Signals) {
         struct sigaction current {};
         // A signal the process ignores (nohup) or handles itself stays so.
         if (::sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) ||
@@ -75,13 +75,13 @@ struct Registry {
     std::vector<std::size_t> freeTickets;
     Chunk* last = nullptr;
 
-    std::atomic<char*>& slot(std::size_t ticket) { return chunks[ticket / kChunkSlots]->slots[ticket % kChunkSlots]; }
+    std::atomic<char*>& slot(std::size_t ticket) { return chunks[ticket / ChunkSlots]->slots[ticket % ChunkSlots]; }
 
     void addChunk() {
         Chunk* chunk = new Chunk;
-        const std::size_t base = chunks.size() * kChunkSlots;
+        const std::size_t base = chunks.size() * ChunkSlots;
         chunks.push_back(chunk);
-        for (std::size_t i = kChunkSlots; i-- > 0;) freeTickets.push_back(base + i);
+        for (std::size_t i = ChunkSlots; i-- > 0;) freeTickets.push_back(base + i);
         (last ? last->next : firstChunk).store(chunk);
         last = chunk;
     }
@@ -103,7 +103,7 @@ void prepareRemovalOnSignal() { registry(); }
 SignalsHeld::SignalsHeld() {
     sigset_t held;
     sigemptyset(&held);
-    for (int signal : kSignals) sigaddset(&held, signal);
+    for (int signal : Signals) sigaddset(&held, signal);
     ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
 }
 

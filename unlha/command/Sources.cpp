@@ -158,7 +158,7 @@ FileContents readSource(const std::string& path) {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    for (int attempt = 0; attempt < ReadAttempts; ++attempt) {
         struct stat before {};
         if (::fstat(fd, &before) != 0) cannotRead(path, errno);
         if (S_ISDIR(before.st_mode)) cannotRead(path, EISDIR);
@@ -189,7 +189,7 @@ FileContents readSource(const std::string& path) {
         }
     }
     throw CommandError(result::SourceNotReadable, "cannot read " + path + ": it kept changing while it was read (" +
-                                                      std::to_string(kReadAttempts) + " attempts)");
+                                                      std::to_string(ReadAttempts) + " attempts)");
 }
 
 }  // namespace unlha

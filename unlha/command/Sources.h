@@ -35,9 +35,9 @@ std::vector<Source> collectSources(const std::vector<std::string>& names, bool f
 // Reads a file to pack whole. A game may write its save while it is read;
 // the bytes are taken only when the file's size, modification time and
 // change time are the same after the read as before it. Otherwise the file is
-// read again, kReadAttempts times in all. A file that keeps changing, is not
+// read again, ReadAttempts times in all. A file that keeps changing, is not
 // a regular file or cannot be read throws CommandError(SourceNotReadable).
-constexpr int kReadAttempts = 3;
+constexpr int ReadAttempts = 3;
 FileContents readSource(const std::string& path);
 
 // For tests: called after each reading of a file, before its status is compared.

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::uint16_t kVersion = 200;
+constexpr std::uint16_t Version = 200;
 
 int run(const char* commandLine, unlha::Log& log) {
     if (!commandLine) {
@@ -25,7 +25,7 @@ int run(const char* commandLine, unlha::Log& log) {
 
 }  // namespace
 
-std::uint16_t UnlhaGetVersion() { return kVersion; }
+std::uint16_t UnlhaGetVersion() { return Version; }
 
 int Unlha(void*, const char* commandLine, char* output, std::uint32_t size) {
     unlha::Log log;

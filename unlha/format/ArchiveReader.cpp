@@ -10,7 +10,7 @@ namespace unlha {
 
 namespace {
 
-constexpr std::size_t kCopyBuffer = 1 << 18;
+constexpr std::size_t CopyBuffer = 1 << 18;
 
 // Passes data on while keeping its CRC and telling progress.
 class CheckingSink : public ByteSink {
@@ -33,7 +33,7 @@ private:
 };
 
 void copyStored(ByteSource& in, std::uint64_t size, ByteSink& out) {
-    std::vector<std::uint8_t> buffer(kCopyBuffer);
+    std::vector<std::uint8_t> buffer(CopyBuffer);
     while (size > 0) {
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, buffer.size()));
         std::size_t got = in.read(buffer.data(), want);

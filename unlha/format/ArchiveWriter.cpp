@@ -20,7 +20,7 @@ namespace {
 
 using ProgressFunction = std::function<void(std::uint64_t, std::uint64_t)>;
 
-constexpr std::size_t kCopyBuffer = 1 << 18;
+constexpr std::size_t CopyBuffer = 1 << 18;
 
 // Where a member's data comes from: a file, or bytes read beforehand. It can
 // be read again from the start, for a member that ends up stored.
@@ -89,7 +89,7 @@ private:
 };
 
 void copyAll(ByteSource& in, ByteSink& out) {
-    std::vector<std::uint8_t> buffer(kCopyBuffer);
+    std::vector<std::uint8_t> buffer(CopyBuffer);
     while (std::size_t got = in.read(buffer.data(), buffer.size())) out.write(buffer.data(), got);
 }
 

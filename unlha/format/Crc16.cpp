@@ -26,20 +26,20 @@ constexpr Tables makeTables() {
     return t;
 }
 
-constexpr Tables kTables = makeTables();
+constexpr Tables CrcTables = makeTables();
 
 }  // namespace
 
 std::uint16_t crc16(const std::uint8_t* data, std::size_t n, std::uint16_t crc) {
     while (n >= 8) {
         crc = static_cast<std::uint16_t>(
-            kTables[7][(data[0] ^ crc) & 0xFF] ^ kTables[6][(data[1] ^ (crc >> 8)) & 0xFF] ^
-            kTables[5][data[2]] ^ kTables[4][data[3]] ^ kTables[3][data[4]] ^
-            kTables[2][data[5]] ^ kTables[1][data[6]] ^ kTables[0][data[7]]);
+            CrcTables[7][(data[0] ^ crc) & 0xFF] ^ CrcTables[6][(data[1] ^ (crc >> 8)) & 0xFF] ^
+            CrcTables[5][data[2]] ^ CrcTables[4][data[3]] ^ CrcTables[3][data[4]] ^
+            CrcTables[2][data[5]] ^ CrcTables[1][data[6]] ^ CrcTables[0][data[7]]);
         data += 8;
         n -= 8;
     }
-    while (n--) crc = static_cast<std::uint16_t>(kTables[0][(crc ^ *data++) & 0xFF] ^ (crc >> 8));
+    while (n--) crc = static_cast<std::uint16_t>(CrcTables[0][(crc ^ *data++) & 0xFF] ^ (crc >> 8));
     return crc;
 }
 

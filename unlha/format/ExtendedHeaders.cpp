@@ -8,7 +8,7 @@ namespace unlha {
 
 namespace {
 
-constexpr std::size_t kMaxRecords = 4096;
+constexpr std::size_t MaxRecords = 4096;
 
 // Bodies, by offset from the byte after the type:
 //   HeaderCrc     0 CRC-16 (2), then info bytes
@@ -21,9 +21,9 @@ constexpr std::size_t kMaxRecords = 4096;
 //   UnixMode      0 mode (2)
 //   UnixGidUid    0 group id (2), 2 user id (2)
 //   UnixTime      0 modification time (4)
-constexpr std::size_t kLastWriteAt = 8;
-constexpr std::size_t kOriginalSize64At = 8;
-constexpr std::size_t kUidAt = 2;
+constexpr std::size_t LastWriteAt = 8;
+constexpr std::size_t OriginalSize64At = 8;
+constexpr std::size_t UidAt = 2;
 
 void readRecord(const HeaderBytes& h, std::size_t at, std::size_t bodySize, ExtendedFields& f) {
     const auto type = static_cast<ExtType>(h.u8(at));
@@ -43,7 +43,7 @@ void readRecord(const HeaderBytes& h, std::size_t at, std::size_t bodySize, Exte
         f.dosAttribute = h.u8(body);
         break;
     case ExtType::WindowsTimes: {
-        needBody(kWindowsTimestampsSize);
+        needBody(WindowsTimestampsSize);
         const FileTime written = readWindowsTimestamps(h, body);
         f.windowsWriteTime = written.seconds;
         f.windowsWriteNanoseconds = written.nanoseconds;
@@ -52,7 +52,7 @@ void readRecord(const HeaderBytes& h, std::size_t at, std::size_t bodySize, Exte
     case ExtType::LargeSizes:
         needBody(16);
         f.packedSize64 = h.u64(body);
-        f.originalSize64 = h.u64(body + kOriginalSize64At);
+        f.originalSize64 = h.u64(body + OriginalSize64At);
         break;
     case ExtType::CodePage:
         needBody(4);
@@ -65,7 +65,7 @@ void readRecord(const HeaderBytes& h, std::size_t at, std::size_t bodySize, Exte
     case ExtType::UnixGidUid:
         needBody(4);
         f.unixGid = h.u16(body);
-        f.unixUid = h.u16(body + kUidAt);
+        f.unixUid = h.u16(body + UidAt);
         break;
     case ExtType::UnixTime:
         needBody(4);
@@ -83,9 +83,9 @@ std::size_t readExtendedHeaders(HeaderBytes& h, std::size_t offset, std::uint64_
     std::size_t records = 0;
     const auto width = static_cast<std::size_t>(sizeWidth);
     while (size != 0) {
-        if (++records > kMaxRecords) throw FormatError("too many extended headers");
+        if (++records > MaxRecords) throw FormatError("too many extended headers");
         if (size <= width) throw FormatError("extended header too short");
-        if (size > HeaderBytes::kMaxHeader || offset + size > HeaderBytes::kMaxHeader) {
+        if (size > HeaderBytes::MaxHeader || offset + size > HeaderBytes::MaxHeader) {
             throw FormatError("header is too large");
         }
         const auto recordSize = static_cast<std::size_t>(size);
@@ -114,17 +114,17 @@ void verifyHeaderCrc(const std::vector<std::uint8_t>& header, const ExtendedFiel
 }
 
 void ExtendedHeaderChain::add(ExtType type, const std::string& body) {
-    if (body.size() + kRecordOverhead > 0xFFFF) throw Error("extended header too long");
+    if (body.size() + RecordOverhead > 0xFFFF) throw Error("extended header too long");
     records_.emplace_back(type, body);
 }
 
 std::uint16_t ExtendedHeaderChain::firstSize() const {
-    return records_.empty() ? 0 : static_cast<std::uint16_t>(records_.front().second.size() + kRecordOverhead);
+    return records_.empty() ? 0 : static_cast<std::uint16_t>(records_.front().second.size() + RecordOverhead);
 }
 
 std::size_t ExtendedHeaderChain::size() const {
     std::size_t total = 0;
-    for (const auto& r : records_) total += r.second.size() + kRecordOverhead;
+    for (const auto& r : records_) total += r.second.size() + RecordOverhead;
     return total;
 }
 
@@ -135,7 +135,7 @@ std::optional<std::size_t> ExtendedHeaderChain::appendTo(HeaderBuilder& out) con
         out.u8(static_cast<std::uint8_t>(type));
         if (type == ExtType::HeaderCrc) crcAt = out.size();
         out.text(body);
-        out.u16(i + 1 < records_.size() ? static_cast<std::uint16_t>(records_[i + 1].second.size() + kRecordOverhead) : 0);
+        out.u16(i + 1 < records_.size() ? static_cast<std::uint16_t>(records_[i + 1].second.size() + RecordOverhead) : 0);
     }
     return crcAt;
 }
@@ -145,7 +145,7 @@ std::string windowsTimestamps(FileTime modified) {
     return time + time + time;
 }
 
-FileTime readWindowsTimestamps(const HeaderBytes& header, std::size_t at) { return fromFileTime(header.u64(at + kLastWriteAt)); }
+FileTime readWindowsTimestamps(const HeaderBytes& header, std::size_t at) { return fromFileTime(header.u64(at + LastWriteAt)); }
 
 std::string le16(std::uint16_t v) {
     return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};

@@ -28,7 +28,7 @@ enum class ExtType : std::uint8_t {
 
 // A record at levels 1 and 2: its type byte, its body, and the 2-byte size
 // of the next record; its own size counts all three.
-constexpr std::size_t kRecordOverhead = 1 + 2;
+constexpr std::size_t RecordOverhead = 1 + 2;
 
 // What the extended headers of one member say. Unknown types are skipped.
 struct ExtendedFields {
@@ -49,7 +49,7 @@ struct ExtendedFields {
 // The body of the Windows timestamps record (ExtType::WindowsTimes):
 // creation, last write and last access as FILETIME, 8 bytes each. Readers
 // that do not know it skip it.
-constexpr std::size_t kWindowsTimestampsSize = 24;
+constexpr std::size_t WindowsTimestampsSize = 24;
 // Its body, with the modification time in all three places: the creation and
 // access times are not kept, and a reader that sets them gets a sane value.
 std::string windowsTimestamps(FileTime modified);

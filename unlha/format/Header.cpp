@@ -11,15 +11,15 @@ namespace headers {
 
 CommonFields readCommon(const HeaderBytes& h) {
     CommonFields c;
-    c.methodId = h.text(kMethodAt, kMethodLength);
-    c.size1 = h.u32(kSize1At);
-    c.originalSize = h.u32(kOriginalSizeAt);
-    c.time = h.u32(kTimeAt);
+    c.methodId = h.text(MethodAt, MethodLength);
+    c.size1 = h.u32(Size1At);
+    c.originalSize = h.u32(OriginalSizeAt);
+    c.time = h.u32(TimeAt);
     return c;
 }
 
 void writeCommon(HeaderBuilder& out, const Member& m, std::uint32_t size1, std::uint32_t time) {
-    if (m.methodId.size() != kMethodLength) throw Error("invalid method id \"" + m.methodId + "\"");
+    if (m.methodId.size() != MethodLength) throw Error("invalid method id \"" + m.methodId + "\"");
     out.text(m.methodId);
     out.u32(size1);
     out.u32(static_cast<std::uint32_t>(m.originalSize));
@@ -28,16 +28,16 @@ void writeCommon(HeaderBuilder& out, const Member& m, std::uint32_t size1, std::
 
 std::uint8_t headerChecksum(const std::vector<std::uint8_t>& bytes, std::size_t headerSize) {
     unsigned sum = 0;
-    for (std::size_t i = kUncountedBytes; i < headerSize + kUncountedBytes; ++i) sum += bytes[i];
+    for (std::size_t i = UncountedBytes; i < headerSize + UncountedBytes; ++i) sum += bytes[i];
     return static_cast<std::uint8_t>(sum);
 }
 
 DosBaseFields readLevel0Or1(HeaderBytes& h, Member& m, std::size_t fixedAfterName, const char* tooShort) {
-    DosBaseFields b{h.u8(kHeaderSizeAt), 0, 0};
-    h.need(b.headerSize + kUncountedBytes);
-    b.nameLength = h.u8(kNameLengthAt);
+    DosBaseFields b{h.u8(HeaderSizeAt), 0, 0};
+    h.need(b.headerSize + UncountedBytes);
+    b.nameLength = h.u8(NameLengthAt);
     if (b.headerSize < fixedAfterName + b.nameLength) throw FormatError(tooShort);
-    if (headerChecksum(h.bytes(), b.headerSize) != h.u8(kChecksumAt)) throw FormatError("header checksum mismatch");
+    if (headerChecksum(h.bytes(), b.headerSize) != h.u8(ChecksumAt)) throw FormatError("header checksum mismatch");
     CommonFields c = readCommon(h);
     m.methodId = c.methodId;
     m.originalSize = c.originalSize;
@@ -63,7 +63,7 @@ void applyExtended(Member& m, const ExtendedFields& f, const std::string& baseNa
     if (f.windowsWriteTime && *f.windowsWriteTime == m.mtime) m.mtimeNanoseconds = f.windowsWriteNanoseconds;
     if (f.unixMode)
         m.unixMode = *f.unixMode;
-    else if (m.os == kOsUnix)
+    else if (m.os == OsUnix)
         m.unixMode = modeFor(m);
 }
 
@@ -74,8 +74,8 @@ void readLevel2Or3(HeaderBytes& h, Member& m, std::size_t baseSize, std::uint64_
     m.packedSize = c.size1;
     m.originalSize = c.originalSize;
     m.mtime = c.time;
-    m.crc = h.u16(kLevel2DataCrcAt);
-    m.os = h.u8(kLevel2OsAt);
+    m.crc = h.u16(Level2DataCrcAt);
+    m.os = h.u8(Level2OsAt);
     ExtendedFields f;
     readExtendedHeaders(h, baseSize, firstExtendedSize, sizeWidth, total, f);
     if (f.packedSize64) m.packedSize = *f.packedSize64;
@@ -116,13 +116,13 @@ std::optional<StoredHeader> readHeader(ByteSource& in) {
     } source(in, first);
 
     HeaderBytes h(source);
-    h.need(headers::kCommonSize);
-    if (h.u8(headers::kMethodAt) != '-' || h.u8(headers::kMethodAt + headers::kMethodLength - 1) != '-') {
+    h.need(headers::CommonSize);
+    if (h.u8(headers::MethodAt) != '-' || h.u8(headers::MethodAt + headers::MethodLength - 1) != '-') {
         throw FormatError("not an LZH member header");
     }
     StoredHeader stored;
     Member& m = stored.member;
-    m.headerLevel = h.u8(headers::kLevelAt);
+    m.headerLevel = h.u8(headers::LevelAt);
     switch (m.headerLevel) {
     case 0: headers::readLevel0(h, m); break;
     case 1: headers::readLevel1(h, m); break;

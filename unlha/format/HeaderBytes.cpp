@@ -6,7 +6,7 @@ namespace unlha {
 
 void HeaderBytes::need(std::size_t total) {
     if (total <= bytes_.size()) return;
-    if (total > kMaxHeader) throw FormatError("header is too large");
+    if (total > MaxHeader) throw FormatError("header is too large");
     std::size_t have = bytes_.size();
     bytes_.resize(total);
     while (have < total) {

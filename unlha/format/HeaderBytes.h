@@ -10,10 +10,10 @@ namespace unlha {
 
 // The bytes of one header, pulled from the archive as far as each level's
 // reader finds it needs them. Every access is bounds-checked: a header that
-// ends early or claims more than kMaxHeader bytes is a FormatError.
+// ends early or claims more than MaxHeader bytes is a FormatError.
 class HeaderBytes {
 public:
-    static constexpr std::size_t kMaxHeader = std::size_t{1} << 20;
+    static constexpr std::size_t MaxHeader = std::size_t{1} << 20;
 
     explicit HeaderBytes(ByteSource& in) : in_(in) {}
 

@@ -23,36 +23,36 @@ namespace unlha::headers {
 //                  carry Unix information, anything else is ignored
 //  H+2           data
 namespace {
-// The path is at kNameAt and the data CRC at dataCrcAt(N) (HeaderLevels.h).
+// The path is at NameAt and the data CRC at dataCrcAt(N) (HeaderLevels.h).
 constexpr std::size_t extensionAt(std::size_t pathLength) { return dataCrcAt(pathLength) + 2; }
 // H without the path and the extension area.
-constexpr std::size_t kFixedHeaderSize = extensionAt(0) - kUncountedBytes;
-static_assert(kFixedHeaderSize == 22);
+constexpr std::size_t FixedHeaderSize = extensionAt(0) - UncountedBytes;
+static_assert(FixedHeaderSize == 22);
 
 // The Unix extension area, by offset from its start.
-constexpr std::size_t kUnixAreaSize = 12;
-constexpr std::uint8_t kUnixAreaMark = 'U';
-constexpr std::size_t kUnixAreaTimeAt = 2;  // after the mark and a minor version 0
-constexpr std::size_t kUnixAreaModeAt = 6;  // then uid (2) and gid (2)
+constexpr std::size_t UnixAreaSize = 12;
+constexpr std::uint8_t UnixAreaMark = 'U';
+constexpr std::size_t UnixAreaTimeAt = 2;  // after the mark and a minor version 0
+constexpr std::size_t UnixAreaModeAt = 6;  // then uid (2) and gid (2)
 
-constexpr std::size_t kMaxPath = 221;  // the most libarchive accepts
-constexpr std::uint8_t kAttrArchive = 0x20;
-constexpr std::uint8_t kAttrFolder = 0x10;
+constexpr std::size_t MaxPath = 221;  // the most libarchive accepts
+constexpr std::uint8_t AttrArchive = 0x20;
+constexpr std::uint8_t AttrFolder = 0x10;
 }  // namespace
 
 void readLevel0(HeaderBytes& h, Member& m) {
-    const DosBaseFields b = readLevel0Or1(h, m, kFixedHeaderSize, "level-0 header too short for its path");
+    const DosBaseFields b = readLevel0Or1(h, m, FixedHeaderSize, "level-0 header too short for its path");
     const std::size_t headerSize = b.headerSize;
     const std::size_t n = b.nameLength;
     m.packedSize = b.size1;
     m.os = 0;
     std::size_t area = extensionAt(n);
     ExtendedFields f;
-    if (headerSize + kUncountedBytes - area == kUnixAreaSize && h.u8(area) == kUnixAreaMark) {
-        f.unixTime = h.u32(area + kUnixAreaTimeAt);
-        f.unixMode = h.u16(area + kUnixAreaModeAt);
+    if (headerSize + UncountedBytes - area == UnixAreaSize && h.u8(area) == UnixAreaMark) {
+        f.unixTime = h.u32(area + UnixAreaTimeAt);
+        f.unixMode = h.u16(area + UnixAreaModeAt);
     }
-    applyExtended(m, f, pathFromLevel0(h.text(kNameAt, n)));
+    applyExtended(m, f, pathFromLevel0(h.text(NameAt, n)));
 }
 
 // Writes the layout above: attribute 0x20 (0x10 for a folder), the path with
@@ -61,24 +61,24 @@ std::vector<std::uint8_t> writeLevel0(const Member& m) {
     splitMemberPath(m.path, m.isDirectory());
     if (m.path.find('\\') != std::string::npos) throw Error("a level-0 header cannot store '\\' in a name: " + m.path);
     std::string path = pathToLevel0(m.path);
-    if (path.size() > kMaxPath) throw Error("path too long for a level-0 header: " + m.path);
+    if (path.size() > MaxPath) throw Error("path too long for a level-0 header: " + m.path);
     if (m.originalSize > 0xFFFFFFFFu || m.packedSize > 0xFFFFFFFFu) throw Error("member too large for a level-0 header: " + m.path);
     HeaderBuilder out;
-    out.u8(static_cast<std::uint8_t>(kFixedHeaderSize + path.size() + kUnixAreaSize));
+    out.u8(static_cast<std::uint8_t>(FixedHeaderSize + path.size() + UnixAreaSize));
     out.u8(0);  // the checksum, once the rest is known
     writeCommon(out, m, static_cast<std::uint32_t>(m.packedSize), toDosTime(m.mtime));
-    out.u8(m.isDirectory() ? kAttrFolder : kAttrArchive);
+    out.u8(m.isDirectory() ? AttrFolder : AttrArchive);
     out.u8(0);
     out.u8(static_cast<std::uint8_t>(path.size()));
     out.text(path);
     out.u16(m.crc);
-    out.u8(kUnixAreaMark);
+    out.u8(UnixAreaMark);
     out.u8(0);
     out.u32(static_cast<std::uint32_t>(m.mtime));
     out.u16(modeFor(m));
     out.u16(0);
     out.u16(0);
-    out.bytes()[kChecksumAt] = headerChecksum(out.bytes(), out.bytes()[kHeaderSizeAt]);
+    out.bytes()[ChecksumAt] = headerChecksum(out.bytes(), out.bytes()[HeaderSizeAt]);
     return std::move(out.bytes());
 }
 

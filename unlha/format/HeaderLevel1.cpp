@@ -26,28 +26,28 @@ namespace unlha::headers {
 //  H+2     E     extended headers: type(1) body size of next(2)
 //  H+2+E         data (skip size - E bytes)
 namespace {
-// The name is at kNameAt and the data CRC at dataCrcAt(N) (HeaderLevels.h).
+// The name is at NameAt and the data CRC at dataCrcAt(N) (HeaderLevels.h).
 constexpr std::size_t osAt(std::size_t nameLength) { return dataCrcAt(nameLength) + 2; }
 // H without the name and the old extra bytes: it ends where the first
 // extended header size is, after the OS id.
-constexpr std::size_t kFixedHeaderSize = osAt(0) + 1;
-static_assert(kFixedHeaderSize == 25);
-constexpr std::size_t kMaxBaseName = 230;  // keeps H within one byte
+constexpr std::size_t FixedHeaderSize = osAt(0) + 1;
+static_assert(FixedHeaderSize == 25);
+constexpr std::size_t MaxBaseName = 230;  // keeps H within one byte
 }  // namespace
 
 void readLevel1(HeaderBytes& h, Member& m) {
-    const DosBaseFields b = readLevel0Or1(h, m, kFixedHeaderSize, "level-1 header too short for its name");
+    const DosBaseFields b = readLevel0Or1(h, m, FixedHeaderSize, "level-1 header too short for its name");
     const std::size_t headerSize = b.headerSize;
     const std::size_t n = b.nameLength;
     m.os = h.u8(osAt(n));
     ExtendedFields f;
-    const std::size_t firstExtendedAt = headerSize + kUncountedBytes;
+    const std::size_t firstExtendedAt = headerSize + UncountedBytes;
     std::size_t end = readExtendedHeaders(h, firstExtendedAt, h.u16(headerSize), 2, std::nullopt, f);
     std::size_t extended = end - firstExtendedAt;
     if (b.size1 < extended) throw FormatError("level-1 skip size smaller than its extended headers");
     m.packedSize = b.size1 - extended;
     verifyHeaderCrc(h.bytes(), f);
-    applyExtended(m, f, pathFromLevel0(h.text(kNameAt, n)));
+    applyExtended(m, f, pathFromLevel0(h.text(NameAt, n)));
 }
 
 // Writes the layout above with OS 'U'. The name goes in the base header when
@@ -56,7 +56,7 @@ void readLevel1(HeaderBytes& h, Member& m) {
 // one), 0x54 UTC mtime, 0x00 header CRC.
 std::vector<std::uint8_t> writeLevel1(const Member& m) {
     SplitPath split = splitMemberPath(m.path, m.isDirectory());
-    bool nameInBase = split.name.size() <= kMaxBaseName && split.name.find('\\') == std::string::npos;
+    bool nameInBase = split.name.size() <= MaxBaseName && split.name.find('\\') == std::string::npos;
     std::string baseName = nameInBase ? split.name : std::string();
 
     ExtendedHeaderChain chain;
@@ -69,17 +69,17 @@ std::vector<std::uint8_t> writeLevel1(const Member& m) {
     std::uint64_t skip = chain.size() + m.packedSize;
     if (skip > 0xFFFFFFFFu || m.originalSize > 0xFFFFFFFFu) throw Error("member too large for a level-1 header: " + m.path);
     HeaderBuilder out;
-    out.u8(static_cast<std::uint8_t>(kFixedHeaderSize + baseName.size()));
+    out.u8(static_cast<std::uint8_t>(FixedHeaderSize + baseName.size()));
     out.u8(0);  // the checksum, once the base header is known
     writeCommon(out, m, static_cast<std::uint32_t>(skip), toDosTime(m.mtime));
-    out.u8(kReservedByte);
+    out.u8(ReservedByte);
     out.u8(1);
     out.u8(static_cast<std::uint8_t>(baseName.size()));
     out.text(baseName);
     out.u16(m.crc);
-    out.u8(kOsUnix);
+    out.u8(OsUnix);
     out.u16(chain.firstSize());
-    out.bytes()[kChecksumAt] = headerChecksum(out.bytes(), out.bytes()[kHeaderSizeAt]);
+    out.bytes()[ChecksumAt] = headerChecksum(out.bytes(), out.bytes()[HeaderSizeAt]);
     std::size_t crcAt = *chain.appendTo(out);
     storeHeaderCrc(out.bytes(), crcAt);
     return std::move(out.bytes());

@@ -23,19 +23,19 @@ namespace unlha::headers {
 //  T-1     0/1   optional padding byte
 //  T             data
 namespace {
-constexpr std::size_t kTotalSizeAt = 0;
-// kLevel2DataCrcAt and kLevel2OsAt are shared with level 3 (HeaderLevels.h).
-constexpr std::size_t kFirstExtendedSizeAt = 24;
-constexpr std::size_t kBaseSize = 26;
-constexpr std::size_t kMaxHeader = 0xFFFF;
-constexpr std::uint32_t kCodePageUtf8 = 65001;
+constexpr std::size_t TotalSizeAt = 0;
+// Level2DataCrcAt and Level2OsAt are shared with level 3 (HeaderLevels.h).
+constexpr std::size_t FirstExtendedSizeAt = 24;
+constexpr std::size_t BaseSize = 26;
+constexpr std::size_t MaxHeader = 0xFFFF;
+constexpr std::uint32_t CodePageUtf8 = 65001;
 }  // namespace
 
 void readLevel2(HeaderBytes& h, Member& m) {
-    std::size_t total = h.u16(kTotalSizeAt);
-    if (total < kBaseSize) throw FormatError("level-2 header too short");
+    std::size_t total = h.u16(TotalSizeAt);
+    if (total < BaseSize) throw FormatError("level-2 header too short");
     h.need(total);
-    readLevel2Or3(h, m, kBaseSize, h.u16(kFirstExtendedSizeAt), 2, total);
+    readLevel2Or3(h, m, BaseSize, h.u16(FirstExtendedSizeAt), 2, total);
 }
 
 // Writes the layout above with OS 'U' and the extended headers 0x00 (header
@@ -54,7 +54,7 @@ std::vector<std::uint8_t> writeLevel2(const Member& m) {
     auto build = [&](bool longCrcRecord) {
         ExtendedHeaderChain chain;
         chain.add(ExtType::HeaderCrc, longCrcRecord ? std::string(3, '\0') : le16(0));
-        if (!ascii) chain.add(ExtType::CodePage, le32(kCodePageUtf8));
+        if (!ascii) chain.add(ExtType::CodePage, le32(CodePageUtf8));
         chain.add(ExtType::FileName, split.name);
         if (!split.folder.empty()) chain.add(ExtType::Folder, folderToField(split.folder));
         if (!hasUsualMode(m)) chain.add(ExtType::UnixMode, le16(modeFor(m)));
@@ -64,17 +64,17 @@ std::vector<std::uint8_t> writeLevel2(const Member& m) {
         return chain;
     };
     ExtendedHeaderChain chain = build(false);
-    if ((kBaseSize + chain.size()) % 256 == 0) chain = build(true);
-    std::size_t total = kBaseSize + chain.size();
-    if (total > kMaxHeader) throw Error("header too long for " + m.path);
+    if ((BaseSize + chain.size()) % 256 == 0) chain = build(true);
+    std::size_t total = BaseSize + chain.size();
+    if (total > MaxHeader) throw Error("header too long for " + m.path);
 
     HeaderBuilder out;
     out.u16(static_cast<std::uint16_t>(total));
     writeCommon(out, m, static_cast<std::uint32_t>(m.packedSize), static_cast<std::uint32_t>(m.mtime));
-    out.u8(kReservedByte);
+    out.u8(ReservedByte);
     out.u8(2);
     out.u16(m.crc);
-    out.u8(kOsUnix);
+    out.u8(OsUnix);
     out.u16(chain.firstSize());
     std::size_t crcAt = *chain.appendTo(out);
     storeHeaderCrc(out.bytes(), crcAt);

@@ -20,21 +20,21 @@ namespace unlha::headers {
 //  32      ...   extended headers: type(1) body size of next(4)
 //  total         data
 namespace {
-constexpr std::size_t kSizeWidthAt = 0;
-constexpr std::uint16_t kSizeWidth = 4;
-constexpr std::size_t kTotalSizeAt = 24;
-constexpr std::size_t kFirstExtendedSizeAt = 28;
-constexpr std::size_t kBaseSize = 32;
+constexpr std::size_t SizeWidthAt = 0;
+constexpr std::uint16_t SizeWidth = 4;
+constexpr std::size_t TotalSizeAt = 24;
+constexpr std::size_t FirstExtendedSizeAt = 28;
+constexpr std::size_t BaseSize = 32;
 }  // namespace
 
 void readLevel3(HeaderBytes& h, Member& m) {
-    if (h.u16(kSizeWidthAt) != kSizeWidth) throw FormatError("level-3 header with a size width other than 4");
-    h.need(kBaseSize);
-    std::uint32_t total = h.u32(kTotalSizeAt);
-    if (total < kBaseSize) throw FormatError("level-3 header too short");
-    if (total > HeaderBytes::kMaxHeader) throw FormatError("header is too large");
+    if (h.u16(SizeWidthAt) != SizeWidth) throw FormatError("level-3 header with a size width other than 4");
+    h.need(BaseSize);
+    std::uint32_t total = h.u32(TotalSizeAt);
+    if (total < BaseSize) throw FormatError("level-3 header too short");
+    if (total > HeaderBytes::MaxHeader) throw FormatError("header is too large");
     h.need(total);
-    readLevel2Or3(h, m, kBaseSize, h.u32(kFirstExtendedSizeAt), kSizeWidth, total);
+    readLevel2Or3(h, m, BaseSize, h.u32(FirstExtendedSizeAt), SizeWidth, total);
 }
 
 }  // namespace unlha::headers

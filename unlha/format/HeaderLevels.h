@@ -18,32 +18,32 @@ namespace unlha::headers {
 //  15      4     time (MS-DOS at levels 0/1, Unix at 2/3)
 //  19      1     MS-DOS attribute (level 0), else 0x20
 //  20      1     header level
-constexpr std::size_t kMethodAt = 2;
-constexpr std::size_t kMethodLength = 5;
-constexpr std::size_t kSize1At = 7;
-constexpr std::size_t kOriginalSizeAt = 11;
-constexpr std::size_t kTimeAt = 15;
-constexpr std::size_t kAttributeAt = 19;
-constexpr std::size_t kLevelAt = 20;
-constexpr std::size_t kCommonSize = 22;  // bytes every level has: up to the level byte and one more
+constexpr std::size_t MethodAt = 2;
+constexpr std::size_t MethodLength = 5;
+constexpr std::size_t Size1At = 7;
+constexpr std::size_t OriginalSizeAt = 11;
+constexpr std::size_t TimeAt = 15;
+constexpr std::size_t AttributeAt = 19;
+constexpr std::size_t LevelAt = 20;
+constexpr std::size_t CommonSize = 22;  // bytes every level has: up to the level byte and one more
 
 // Levels 0 and 1: H at 0 counts the bytes after the checksum at 1; the name
 // and the data CRC follow the level byte.
-constexpr std::size_t kHeaderSizeAt = 0;
-constexpr std::size_t kChecksumAt = 1;
-constexpr std::size_t kUncountedBytes = 2;  // H leaves out itself and the checksum
-constexpr std::size_t kNameLengthAt = 21;
-constexpr std::size_t kNameAt = 22;
-constexpr std::size_t dataCrcAt(std::size_t nameLength) { return kNameAt + nameLength; }
+constexpr std::size_t HeaderSizeAt = 0;
+constexpr std::size_t ChecksumAt = 1;
+constexpr std::size_t UncountedBytes = 2;  // H leaves out itself and the checksum
+constexpr std::size_t NameLengthAt = 21;
+constexpr std::size_t NameAt = 22;
+constexpr std::size_t dataCrcAt(std::size_t nameLength) { return NameAt + nameLength; }
 
 // Levels 2 and 3 keep these at the same offsets.
-constexpr std::size_t kLevel2DataCrcAt = 21;
-constexpr std::size_t kLevel2OsAt = 23;
+constexpr std::size_t Level2DataCrcAt = 21;
+constexpr std::size_t Level2OsAt = 23;
 
-constexpr std::uint8_t kReservedByte = 0x20;  // offset 19 at levels 1 and 2
-constexpr std::uint8_t kOsUnix = 'U';
+constexpr std::uint8_t ReservedByte = 0x20;  // offset 19 at levels 1 and 2
+constexpr std::uint8_t OsUnix = 'U';
 
-// Each reader gets the first kCommonSize bytes already in `h`, pulls the rest,
+// Each reader gets the first CommonSize bytes already in `h`, pulls the rest,
 // and fills `m` with what the header says.
 void readLevel0(HeaderBytes& h, Member& m);
 void readLevel1(HeaderBytes& h, Member& m);

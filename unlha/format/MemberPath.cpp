@@ -6,7 +6,7 @@ namespace unlha {
 
 namespace {
 
-constexpr char kFieldSeparator = '\xFF';
+constexpr char FieldSeparator = '\xFF';
 
 // UTF-8 apart from 0xFF bytes, which some writers use as separators.
 bool isUtf8Path(std::string_view s) {
@@ -38,7 +38,7 @@ SplitPath splitMemberPath(std::string_view path, bool isFolder) {
         return Error(message);
     };
     if (path.empty()) throw invalid("empty");
-    if (path.find('\0') != std::string_view::npos || path.find(kFieldSeparator) != std::string_view::npos) {
+    if (path.find('\0') != std::string_view::npos || path.find(FieldSeparator) != std::string_view::npos) {
         throw invalid("forbidden byte");
     }
     if (isFolder != (path.back() == '/')) throw invalid(isFolder ? "a folder must end in '/'" : "a file must not end in '/'");
@@ -67,17 +67,17 @@ SplitPath splitMemberPath(std::string_view path, bool isFolder) {
 std::string folderToField(std::string_view folder) {
     std::string field(folder);
     for (char& c : field) {
-        if (c == '/') c = kFieldSeparator;
+        if (c == '/') c = FieldSeparator;
     }
     return field;
 }
 
 std::string folderFromField(std::string_view field) {
     std::string folder;
-    if (!field.empty() && field.front() == kFieldSeparator) folder.push_back('/');
+    if (!field.empty() && field.front() == FieldSeparator) folder.push_back('/');
     std::size_t start = 0;
     while (start <= field.size()) {
-        std::size_t end = field.find(kFieldSeparator, start);
+        std::size_t end = field.find(FieldSeparator, start);
         if (end == std::string_view::npos) end = field.size();
         if (end > start) {
             folder.append(field.substr(start, end - start));
@@ -107,7 +107,7 @@ std::string pathFromLevel0(std::string_view field) {
             path.push_back(field[++i]);
             continue;
         }
-        path.push_back(c == '\\' || c == kFieldSeparator ? '/' : c);
+        path.push_back(c == '\\' || c == FieldSeparator ? '/' : c);
     }
     return path;
 }

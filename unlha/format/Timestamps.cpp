@@ -30,19 +30,19 @@ std::int64_t fromDosTime(std::uint32_t dosTime) {
 }
 
 namespace {
-constexpr std::uint64_t kTicksPerSecond = 10000000;
-constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+constexpr std::uint64_t TicksPerSecond = 10000000;
+constexpr std::int64_t SecondsFrom1601To1970 = 11644473600;
 }  // namespace
 
 FileTime fromFileTime(std::uint64_t fileTime) {
-    return {static_cast<std::int64_t>(fileTime / kTicksPerSecond) - kSecondsFrom1601To1970,
-            static_cast<std::uint32_t>(fileTime % kTicksPerSecond) * kFileTimeTick};
+    return {static_cast<std::int64_t>(fileTime / TicksPerSecond) - SecondsFrom1601To1970,
+            static_cast<std::uint32_t>(fileTime % TicksPerSecond) * FileTimeTick};
 }
 
 std::uint64_t toFileTime(FileTime time) {
-    const std::int64_t seconds = time.seconds + kSecondsFrom1601To1970;
+    const std::int64_t seconds = time.seconds + SecondsFrom1601To1970;
     if (seconds < 0) return 0;
-    return static_cast<std::uint64_t>(seconds) * kTicksPerSecond + time.nanoseconds / kFileTimeTick;
+    return static_cast<std::uint64_t>(seconds) * TicksPerSecond + time.nanoseconds / FileTimeTick;
 }
 
 }  // namespace unlha

@@ -17,7 +17,7 @@ struct FileTime {
 
 // Windows FILETIME: 100 ns ticks since 1601-01-01 UTC. Going there drops
 // what is finer than a tick.
-constexpr std::uint32_t kFileTimeTick = 100;  // nanoseconds
+constexpr std::uint32_t FileTimeTick = 100;  // nanoseconds
 FileTime fromFileTime(std::uint64_t fileTime);
 std::uint64_t toFileTime(FileTime time);
 

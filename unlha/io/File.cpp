@@ -14,7 +14,7 @@ namespace unlha {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 18;
+constexpr std::size_t BufferSize = 1 << 18;
 
 [[noreturn]] void fail(const char* what, const std::string& path) {
     throw IoError(std::string(what) + " " + path + ": " + std::strerror(errno));
@@ -36,7 +36,7 @@ InputFile::InputFile(const std::string& path) : path_(path) {
         throw IoError("cannot read " + path + ": not a regular file");
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
-    capacity_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(size_, 1, kBufferSize));
+    capacity_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(size_, 1, BufferSize));
     buffer_.reset(new std::uint8_t[capacity_]);
 }
 
@@ -88,7 +88,7 @@ void InputFile::seek(std::uint64_t offset) {
     next_ = filled_ = 0;
 }
 
-OutputFile::OutputFile(const std::string& path) : path_(path), buffer_(new std::uint8_t[kBufferSize]) {
+OutputFile::OutputFile(const std::string& path) : path_(path), buffer_(new std::uint8_t[BufferSize]) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0) fail("cannot create", path);
 }
@@ -99,8 +99,8 @@ OutputFile::~OutputFile() {
 
 void OutputFile::write(const std::uint8_t* data, std::size_t n) {
     while (n > 0) {
-        if (used_ == kBufferSize) flush();
-        std::size_t take = std::min(n, kBufferSize - used_);
+        if (used_ == BufferSize) flush();
+        std::size_t take = std::min(n, BufferSize - used_);
         std::memcpy(buffer_.get() + used_, data, take);
         used_ += take;
         data += take;

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char kUsage[] =
+const char Usage[] =
     "usage: unlha <command> [switches] <archive>[.lzh] [destination] [files...]\n"
     "       unlha --help | --version\n"
     "commands:\n"
@@ -87,11 +87,11 @@ void printLog(const std::string& text) {
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.empty()) {
-        std::fputs(kUsage, stderr);
+        std::fputs(Usage, stderr);
         return unlha::result::BadCommandLine;
     }
     if (arguments[0] == "--help") {
-        std::printf("unlha %s - LZH archiver\n%s", versionText().c_str(), kUsage);
+        std::printf("unlha %s - LZH archiver\n%s", versionText().c_str(), Usage);
         return unlha::result::Ok;
     }
     if (arguments[0] == "--version") {

@@ -131,7 +131,7 @@ TEST_F(SourceRead, ASaveThatKeepsChangingFailsTheBackup) {
     });
     const Outcome out = backUp();
     EXPECT_EQ(out.code, result::SourceNotReadable) << out.log;
-    EXPECT_EQ(reads, unlha::kReadAttempts);
+    EXPECT_EQ(reads, unlha::ReadAttempts);
     EXPECT_NE(out.log.find("error: cannot read " + save + "/save2.dat"), std::string::npos) << out.log;
     EXPECT_EQ(readText(archive), before);
 }

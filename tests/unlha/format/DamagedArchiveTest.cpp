@@ -14,7 +14,7 @@ namespace {
 
 // Members claiming more than this are listed but not decoded: a damaged size
 // field can ask for gigabytes, which only costs time.
-constexpr std::uint64_t kDecodeLimit = 16u << 20;
+constexpr std::uint64_t DecodeLimit = 16u << 20;
 
 // Reads the whole archive. True when it is read without complaint, false on
 // an unlha::Error; anything else (another exception, a crash) fails the test.
@@ -22,7 +22,7 @@ bool readsCleanly(const std::string& path) {
     try {
         unlha::ArchiveReader reader(path);
         while (const unlha::Member* m = reader.next()) {
-            if (m->originalSize > kDecodeLimit) continue;
+            if (m->originalSize > DecodeLimit) continue;
             unlha::NullSink sink;
             reader.extract(sink);
         }

@@ -47,7 +47,7 @@ void expectSameMember(const Member& got, const Member& want) {
     EXPECT_EQ(got.headerLevel, want.headerLevel);
 }
 
-const char* const kPaths[] = {
+const char* const Paths[] = {
     "a.txt",
     "save data/slot 1.sav",
     "/home/user/.local/share/ゲーム/セーブデータ 01.dat",
@@ -59,7 +59,7 @@ const char* const kPaths[] = {
 
 TEST(Header, EachLevelRoundTrips) {
     for (int level : {0, 1, 2}) {
-        for (const char* path : kPaths) {
+        for (const char* path : Paths) {
             SCOPED_TRACE(std::string("level ") + std::to_string(level) + " " + path);
             Member m = sample(path, level);
             std::vector<std::uint8_t> bytes = unlha::writeHeader(m);
@@ -164,7 +164,7 @@ TEST(Header, SizesBeyond32BitsNeedLevel2) {
 }
 
 // The level-2 example made by LHa for UNIX: dir/sub/a.txt, "hello world\n" stored.
-const std::vector<std::uint8_t> kLhaLevel2 = {
+const std::vector<std::uint8_t> LhaLevel2 = {
     0x3e, 0x00, '-', 'l', 'h', '0', '-', 0x0c, 0, 0, 0, 0x0c, 0, 0, 0, 0xc0, 0x6a, 0x40, 0x60, 0x20, 0x02,
     0x78, 0x97, 0x55, 0x05, 0x00,
     0x00, 0x88, 0xe7, 0x08, 0x00,
@@ -174,7 +174,7 @@ const std::vector<std::uint8_t> kLhaLevel2 = {
     0x51, 0, 0, 0, 0, 0, 0};
 
 TEST(Header, ReadsLhaForUnixLevel2) {
-    auto h = parse(kLhaLevel2);
+    auto h = parse(LhaLevel2);
     ASSERT_TRUE(h);
     EXPECT_EQ(h->member.path, "dir/sub/a.txt");
     EXPECT_EQ(h->member.methodId, "-lh0-");

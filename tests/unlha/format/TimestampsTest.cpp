@@ -47,7 +47,7 @@ TEST(Timestamps, Level2KeepsThePartOfASecondInTheWindowsRecord) {
 
     m.mtimeNanoseconds = 123'456'789;
     const std::vector<std::uint8_t> fine = unlha::writeHeader(m);
-    EXPECT_EQ(fine.size(), plain.size() + 3 + unlha::kWindowsTimestampsSize);
+    EXPECT_EQ(fine.size(), plain.size() + 3 + unlha::WindowsTimestampsSize);
     const Member back = reread(fine);
     EXPECT_EQ(back.mtime, 1614834368);
     EXPECT_EQ(back.mtimeNanoseconds, 123'456'700u);

@@ -40,7 +40,7 @@ std::vector<SourceFile> filesFor(Method method) {
     };
 }
 
-const char* const kFolder = "空のフォルダ/";
+const char* const Folder = "空のフォルダ/";
 
 enum class Peer { Lhasa, SevenZip, Bsdtar };
 
@@ -74,7 +74,7 @@ TEST(Interop, PeersExtractOurArchivesByteExact) {
             std::string archive = tmp / "ours.lzh";
             {
                 unlha::ArchiveWriter writer(archive, unlha::WriteOptions{method, level});
-                writer.addDirectory(kFolder, 1600000000, 0755);
+                writer.addDirectory(Folder, 1600000000, 0755);
                 for (std::size_t i = 0; i < files.size(); ++i) writer.addFile(files[i].stored, tmp / ("src" + std::to_string(i)));
                 writer.finish();
             }
@@ -89,7 +89,7 @@ TEST(Interop, PeersExtractOurArchivesByteExact) {
                     ASSERT_TRUE(fs::is_regular_file(out)) << f.stored << "\n" << logText(log);
                     EXPECT_EQ(readBytes(out.string()), f.data) << f.stored;
                 }
-                EXPECT_TRUE(fs::is_directory(fs::path(into) / nameOf(kFolder)));
+                EXPECT_TRUE(fs::is_directory(fs::path(into) / nameOf(Folder)));
             }
         }
     }

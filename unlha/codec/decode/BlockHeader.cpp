@@ -9,15 +9,15 @@ namespace {
 using namespace lh;
 
 // Room for the lengths of a pre-table or a position table.
-constexpr int kShortTableRoom = kPreTableSymbols > kMaxPositionSymbols ? kPreTableSymbols : kMaxPositionSymbols;
+constexpr int ShortTableRoom = PreTableSymbols > MaxPositionSymbols ? PreTableSymbols : MaxPositionSymbols;
 
 // A length of the pre-table or the position table, in the short form.
 int readShortLength(BitReader& in) {
     in.refill();
-    int len = static_cast<int>(in.get(kShortLengthBits));
-    if (len == kShortLengthEscape) {
+    int len = static_cast<int>(in.get(ShortLengthBits));
+    if (len == ShortLengthEscape) {
         while (in.get(1) == 1) {
-            if (++len > HuffmanTable::kMaxLength) throw FormatError("Huffman code longer than 16 bits");
+            if (++len > HuffmanTable::MaxLength) throw FormatError("Huffman code longer than 16 bits");
         }
     }
     return len;
@@ -34,12 +34,12 @@ void readShortTable(BitReader& in, HuffmanTable& table, int maxSymbols, int coun
         return;
     }
     if (n > maxSymbols) throw FormatError("Huffman table has too many symbols");
-    std::uint8_t lengths[kShortTableRoom] = {};
+    std::uint8_t lengths[ShortTableRoom] = {};
     for (int i = 0; i < n; ++i) {
         lengths[i] = static_cast<std::uint8_t>(readShortLength(in));
-        if (withSkip && i == kPreTableSkipAfter) {
+        if (withSkip && i == PreTableSkipAfter) {
             // The next z symbols are unused and not coded.
-            int skip = static_cast<int>(in.get(kPreTableSkipBits));
+            int skip = static_cast<int>(in.get(PreTableSkipBits));
             i += skip;
         }
     }
@@ -48,40 +48,40 @@ void readShortTable(BitReader& in, HuffmanTable& table, int maxSymbols, int coun
 
 void readCodeTable(BitReader& in, const HuffmanTable& pre, HuffmanTable& table) {
     in.refill();
-    int n = static_cast<int>(in.get(kLiteralLengthCountBits));
+    int n = static_cast<int>(in.get(LiteralLengthCountBits));
     if (n == 0) {
-        int symbol = static_cast<int>(in.get(kLiteralLengthCountBits));
-        if (symbol >= kLiteralLengthSymbols) throw FormatError("single-symbol table names an unknown symbol");
+        int symbol = static_cast<int>(in.get(LiteralLengthCountBits));
+        if (symbol >= LiteralLengthSymbols) throw FormatError("single-symbol table names an unknown symbol");
         table.single(symbol);
         return;
     }
-    if (n > kLiteralLengthSymbols) throw FormatError("Huffman table has too many symbols");
-    std::uint8_t lengths[kLiteralLengthSymbols] = {};
+    if (n > LiteralLengthSymbols) throw FormatError("Huffman table has too many symbols");
+    std::uint8_t lengths[LiteralLengthSymbols] = {};
     int i = 0;
     while (i < n) {
         in.refill();
         int t = pre.decode(in);
-        if (t >= kFirstLengthToken) {
+        if (t >= FirstLengthToken) {
             lengths[i++] = static_cast<std::uint8_t>(tokenLength(t));
             continue;
         }
-        int zeros = t == kOneZero        ? 1
-                    : t == kShortZeroRun ? static_cast<int>(in.get(kShortZeroRunBits)) + kShortZeroRunMin
-                                         : static_cast<int>(in.get(kLongZeroRunBits)) + kLongZeroRunMin;
+        int zeros = t == OneZero        ? 1
+                    : t == ShortZeroRun ? static_cast<int>(in.get(ShortZeroRunBits)) + ShortZeroRunMin
+                                         : static_cast<int>(in.get(LongZeroRunBits)) + LongZeroRunMin;
         if (zeros > n - i) throw FormatError("zero run past the end of the Huffman table");
         i += zeros;  // lengths[] is already zero there
     }
-    table.build(lengths, kLiteralLengthSymbols);
+    table.build(lengths, LiteralLengthSymbols);
 }
 
 }  // namespace
 
 void readBlockHeader(BitReader& in, const MethodFormat& format, BlockHeader& block) {
     in.refill();
-    block.codeCount = in.get(kBlockCodeCountBits);
+    block.codeCount = in.get(BlockCodeCountBits);
     if (block.codeCount == 0) throw FormatError("block holds no codes");
     HuffmanTable pre;
-    readShortTable(in, pre, kPreTableSymbols, kPreTableCountBits, true);
+    readShortTable(in, pre, PreTableSymbols, PreTableCountBits, true);
     readCodeTable(in, pre, block.codes);
     readShortTable(in, block.positions, format.positionSymbols, format.positionCountBits, false);
     in.checkNotOverrun();

@@ -12,9 +12,9 @@ namespace unlha {
 // tables. A table built with single() decodes its symbol from zero bits.
 class HuffmanTable {
 public:
-    static constexpr int kPrimaryBits = 12;
-    static constexpr int kMaxLength = lh::kMaxCodeLength;
-    static_assert(kMaxLength - kPrimaryBits == 4, "secondary tables have 16 entries");
+    static constexpr int PrimaryBits = 12;
+    static constexpr int MaxLength = lh::MaxCodeLength;
+    static_assert(MaxLength - PrimaryBits == 4, "secondary tables have 16 entries");
 
     // Builds from one length per symbol (0 = unused). FormatError unless the
     // lengths form a complete prefix code of lengths 1..16.
@@ -24,20 +24,20 @@ public:
     // Decodes one symbol; the reader must hold at least 16 bits.
     int decode(BitReader& in) const {
         std::uint64_t w = in.window();
-        std::uint16_t e = primary_[w >> (64 - kPrimaryBits)];
-        if (e & kSecondaryFlag) {
-            e = secondary_[(e & ~kSecondaryFlag) + ((w >> (64 - kMaxLength)) & 0xF)];
+        std::uint16_t e = primary_[w >> (64 - PrimaryBits)];
+        if (e & SecondaryFlag) {
+            e = secondary_[(e & ~SecondaryFlag) + ((w >> (64 - MaxLength)) & 0xF)];
         }
-        in.consume(e >> kLengthShift);
-        return e & kSymbolMask;
+        in.consume(e >> LengthShift);
+        return e & SymbolMask;
     }
 
 private:
-    static constexpr std::uint16_t kSecondaryFlag = 0x8000;
-    static constexpr int kLengthShift = 10;
-    static constexpr std::uint16_t kSymbolMask = 0x3FF;
+    static constexpr std::uint16_t SecondaryFlag = 0x8000;
+    static constexpr int LengthShift = 10;
+    static constexpr std::uint16_t SymbolMask = 0x3FF;
 
-    std::uint16_t primary_[1 << kPrimaryBits] = {};
+    std::uint16_t primary_[1 << PrimaryBits] = {};
     std::vector<std::uint16_t> secondary_;
 };
 

@@ -16,10 +16,10 @@ namespace {
 // then room for a large chunk of new bytes (a small member gets a buffer of
 // its size). When the chunk is full it is handed to the sink and the history
 // moved down, so matches never wrap around and the sink sees few, large writes.
-constexpr std::size_t kHistory = lh::kMaxWindowSize;
-constexpr std::size_t kChunk = std::size_t{1} << 20;
-constexpr std::size_t kLongestMatch = lh::kMaxMatch;
-constexpr std::size_t kSlack = kLongestMatch + 16;  // one longest match plus copy overrun
+constexpr std::size_t History = lh::MaxWindowSize;
+constexpr std::size_t Chunk = std::size_t{1} << 20;
+constexpr std::size_t LongestMatch = lh::MaxMatch;
+constexpr std::size_t Slack = LongestMatch + 16;  // one longest match plus copy overrun
 
 const lh::MethodFormat& compressedFormatOf(Method method) {
     const lh::MethodFormat& format = lh::formatOf(method);
@@ -50,22 +50,22 @@ public:
     Decoder(const lh::MethodFormat& format, ByteSource& packed, std::uint64_t packedSize, ByteSink& out,
             std::uint64_t originalSize)
         : format_(format), in_(packed, packedSize), out_(out), remaining_(originalSize),
-          limit_(static_cast<std::size_t>(std::min<std::uint64_t>(originalSize, kHistory + kChunk))),
-          buffer_(new std::uint8_t[limit_ + kSlack]), block_(std::make_unique<BlockHeader>()) {}
+          limit_(static_cast<std::size_t>(std::min<std::uint64_t>(originalSize, History + Chunk))),
+          buffer_(new std::uint8_t[limit_ + Slack]), block_(std::make_unique<BlockHeader>()) {}
 
     void run() {
         std::size_t pos = 0;
         while (remaining_ > 0) {
             std::size_t room = limit_ - pos;
             std::size_t goal = static_cast<std::size_t>(std::min<std::uint64_t>(room, remaining_));
-            std::size_t last = static_cast<std::size_t>(std::min<std::uint64_t>(room + kSlack, remaining_));
+            std::size_t last = static_cast<std::size_t>(std::min<std::uint64_t>(room + Slack, remaining_));
             std::size_t made = fill(pos, pos + goal, pos + last);
             out_.write(buffer_.get() + pos, made);
             remaining_ -= made;
             pos += made;
             if (pos >= limit_ && remaining_ > 0) {
-                std::memmove(buffer_.get(), buffer_.get() + pos - kHistory, kHistory);
-                pos = kHistory;
+                std::memmove(buffer_.get(), buffer_.get() + pos - History, History);
+                pos = History;
             }
         }
         in_.checkNotOverrun();
@@ -89,12 +89,12 @@ private:
             }
             // Codes that cannot reach `stop` even if all are longest matches
             // need neither that test nor the block's count, one by one.
-            std::uint32_t run = std::clamp<std::uint32_t>(static_cast<std::uint32_t>((stop - p) / kLongestMatch), 1, blockLeft_);
+            std::uint32_t run = std::clamp<std::uint32_t>(static_cast<std::uint32_t>((stop - p) / LongestMatch), 1, blockLeft_);
             blockLeft_ -= run;
             for (; run > 0; --run) {
                 in_.refill();
                 int c = codes.decode(in_);
-                if (c < lh::kFirstLengthSymbol) {
+                if (c < lh::FirstLengthSymbol) {
                     *p++ = static_cast<std::uint8_t>(c);
                     continue;
                 }

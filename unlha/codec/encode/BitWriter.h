@@ -11,7 +11,7 @@ namespace unlha::encode {
 // give-up size) never reaches the sink.
 class BitWriter {
 public:
-    BitWriter() { pending_.reserve(kBatch + 64); }
+    BitWriter() { pending_.reserve(Batch + 64); }
 
     // Starts a new stream into sink; the buffer is kept.
     void start(ByteSink& sink)
@@ -33,7 +33,7 @@ public:
             pending_.push_back(static_cast<std::uint8_t>(acc_ >> accBits_));
         }
         acc_ &= (std::uint64_t{1} << accBits_) - 1;
-        if (pending_.size() >= kBatch) sendPending();
+        if (pending_.size() >= Batch) sendPending();
     }
 
     // Zero bits up to the next byte boundary (fewer than 8).
@@ -49,7 +49,7 @@ public:
     void flush() { sendPending(); }
 
 private:
-    static constexpr std::size_t kBatch = 1 << 16;
+    static constexpr std::size_t Batch = 1 << 16;
 
     void sendPending()
     {

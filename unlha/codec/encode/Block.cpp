@@ -35,27 +35,27 @@ void forEachLengthToken(const std::uint8_t* len, int n, const std::uint8_t* toke
         while (i + run < n && len[i + run] == 0) ++run;
         i += run;
         if (tokenLen) {
-            constexpr std::uint32_t kNone = 1u << 30;
-            const std::uint32_t c0 = tokenLen[kOneZero] ? tokenLen[kOneZero] : kNone;
-            const std::uint32_t c1 = tokenLen[kShortZeroRun] ? tokenLen[kShortZeroRun] + kShortZeroRunBits : kNone;
-            const std::uint32_t c2 = tokenLen[kLongZeroRun] ? tokenLen[kLongZeroRun] + kLongZeroRunBits : kNone;
-            std::uint32_t cost[lh::kLiteralLengthSymbols + 1];
-            std::int16_t piece[lh::kLiteralLengthSymbols + 1];
+            constexpr std::uint32_t None = 1u << 30;
+            const std::uint32_t c0 = tokenLen[OneZero] ? tokenLen[OneZero] : None;
+            const std::uint32_t c1 = tokenLen[ShortZeroRun] ? tokenLen[ShortZeroRun] + ShortZeroRunBits : None;
+            const std::uint32_t c2 = tokenLen[LongZeroRun] ? tokenLen[LongZeroRun] + LongZeroRunBits : None;
+            std::uint32_t cost[lh::LiteralLengthSymbols + 1];
+            std::int16_t piece[lh::LiteralLengthSymbols + 1];
             cost[0] = 0;
-            std::uint32_t leastUpTo = kNone;  // cheapest cost[0..k-20]
+            std::uint32_t leastUpTo = None;  // cheapest cost[0..k-20]
             int leastAt = 0;
             for (int k = 1; k <= run; ++k) {
                 cost[k] = cost[k - 1] + c0;
                 piece[k] = 1;
-                for (int j = kShortZeroRunMin; j <= kShortZeroRunMax && j <= k; ++j)
+                for (int j = ShortZeroRunMin; j <= ShortZeroRunMax && j <= k; ++j)
                     if (cost[k - j] + c1 < cost[k]) {
                         cost[k] = cost[k - j] + c1;
                         piece[k] = static_cast<std::int16_t>(j);
                     }
-                if (k >= kLongZeroRunMin) {
-                    if (cost[k - kLongZeroRunMin] < leastUpTo) {
-                        leastUpTo = cost[k - kLongZeroRunMin];
-                        leastAt = k - kLongZeroRunMin;
+                if (k >= LongZeroRunMin) {
+                    if (cost[k - LongZeroRunMin] < leastUpTo) {
+                        leastUpTo = cost[k - LongZeroRunMin];
+                        leastAt = k - LongZeroRunMin;
                     }
                     if (leastUpTo + c2 < cost[k]) {
                         cost[k] = leastUpTo + c2;
@@ -66,22 +66,22 @@ void forEachLengthToken(const std::uint8_t* len, int n, const std::uint8_t* toke
             for (int k = run; k > 0; k -= piece[k]) {
                 const int j = piece[k];
                 if (j == 1)
-                    visit(kOneZero, 0, 0);
-                else if (j <= kShortZeroRunMax)
-                    visit(kShortZeroRun, kShortZeroRunBits, j - kShortZeroRunMin);
+                    visit(OneZero, 0, 0);
+                else if (j <= ShortZeroRunMax)
+                    visit(ShortZeroRun, ShortZeroRunBits, j - ShortZeroRunMin);
                 else
-                    visit(kLongZeroRun, kLongZeroRunBits, j - kLongZeroRunMin);
+                    visit(LongZeroRun, LongZeroRunBits, j - LongZeroRunMin);
             }
-        } else if (run < kShortZeroRunMin) {
-            for (int k = 0; k < run; ++k) visit(kOneZero, 0, 0);
-        } else if (run <= kShortZeroRunMax) {
-            visit(kShortZeroRun, kShortZeroRunBits, run - kShortZeroRunMin);
-        } else if (run < kLongZeroRunMin) {
+        } else if (run < ShortZeroRunMin) {
+            for (int k = 0; k < run; ++k) visit(OneZero, 0, 0);
+        } else if (run <= ShortZeroRunMax) {
+            visit(ShortZeroRun, ShortZeroRunBits, run - ShortZeroRunMin);
+        } else if (run < LongZeroRunMin) {
             // Between the two runs' ranges: one zero, then the longest short run.
-            visit(kOneZero, 0, 0);
-            visit(kShortZeroRun, kShortZeroRunBits, kShortZeroRunMax - kShortZeroRunMin);
+            visit(OneZero, 0, 0);
+            visit(ShortZeroRun, ShortZeroRunBits, ShortZeroRunMax - ShortZeroRunMin);
         } else {
-            visit(kLongZeroRun, kLongZeroRunBits, run - kLongZeroRunMin);
+            visit(LongZeroRun, LongZeroRunBits, run - LongZeroRunMin);
         }
     }
 }
@@ -109,31 +109,31 @@ Block::Block(const lh::MethodFormat& format, const BlockStats& stats)
     std::uint64_t extraBits = 0;
     for (int p = 0; p < format.positionSymbols; ++p) extraBits += std::uint64_t{pFreq[p]} * positionExtraBits(p);
 
-    cUsed_ = buildCodeLengths(cFreq, lh::kLiteralLengthSymbols, cLen_.data());
-    if (cUsed_ < 2) cSingle_ = firstUsed(cFreq, lh::kLiteralLengthSymbols);
-    cCount_ = lastUsedPlusOne(cLen_.data(), lh::kLiteralLengthSymbols);
+    cUsed_ = buildCodeLengths(cFreq, lh::LiteralLengthSymbols, cLen_.data());
+    if (cUsed_ < 2) cSingle_ = firstUsed(cFreq, lh::LiteralLengthSymbols);
+    cCount_ = lastUsedPlusOne(cLen_.data(), lh::LiteralLengthSymbols);
 
     pUsed_ = buildCodeLengths(pFreq, format.positionSymbols, pLen_.data());
     if (pUsed_ < 2) pSingle_ = firstUsed(pFreq, format.positionSymbols);
     pCount_ = lastUsedPlusOne(pLen_.data(), format.positionSymbols);
 
     if (cUsed_ >= 2) {
-        std::uint32_t tFreq[lh::kPreTableSymbols] = {};
+        std::uint32_t tFreq[lh::PreTableSymbols] = {};
         forEachLengthToken(cLen_.data(), cCount_, nullptr, [&](int t, int, int) { ++tFreq[t]; });
-        buildCodeLengths(tFreq, lh::kPreTableSymbols, cutLen_.data());
-        std::fill(tFreq, tFreq + lh::kPreTableSymbols, 0u);
+        buildCodeLengths(tFreq, lh::PreTableSymbols, cutLen_.data());
+        std::fill(tFreq, tFreq + lh::PreTableSymbols, 0u);
         forEachLengthToken(cLen_.data(), cCount_, cutLen_.data(), [&](int t, int, int) { ++tFreq[t]; });
-        tUsed_ = buildCodeLengths(tFreq, lh::kPreTableSymbols, tLen_.data());
-        if (tUsed_ < 2) tSingle_ = firstUsed(tFreq, lh::kPreTableSymbols);
-        tCount_ = lastUsedPlusOne(tLen_.data(), lh::kPreTableSymbols);
+        tUsed_ = buildCodeLengths(tFreq, lh::PreTableSymbols, tLen_.data());
+        if (tUsed_ < 2) tSingle_ = firstUsed(tFreq, lh::PreTableSymbols);
+        tCount_ = lastUsedPlusOne(tLen_.data(), lh::PreTableSymbols);
     }
 
     BitCounter header;
-    static const Codes kUncounted;
-    writeHeader(header, kUncounted);
+    static const Codes Uncounted;
+    writeHeader(header, Uncounted);
     headerBits_ = header.bits;
     codeBits_ = extraBits;
-    for (int s = 0; s < lh::kLiteralLengthSymbols; ++s) codeBits_ += std::uint64_t{cFreq[s]} * cLen_[s];
+    for (int s = 0; s < lh::LiteralLengthSymbols; ++s) codeBits_ += std::uint64_t{cFreq[s]} * cLen_[s];
     for (int p = 0; p < format.positionSymbols; ++p) codeBits_ += std::uint64_t{pFreq[p]} * pLen_[p];
 }
 
@@ -145,7 +145,7 @@ Block Block::spelledOut(const lh::MethodFormat& format, const Code& last)
     // run of unused lengths between them, so the pre-table needs two symbols
     // too: with the count fields that comes to 65 bits or more.
     const int own = literalLengthSymbol(last);
-    const int spare = own < lh::kLiteralLengthSymbols / 2 ? lh::kLiteralLengthSymbols - 1 : 0;
+    const int spare = own < lh::LiteralLengthSymbols / 2 ? lh::LiteralLengthSymbols - 1 : 0;
     ++stats.literalLength[spare];
     Block block(format, stats);
     block.codeBits_ -= block.cLen_[spare];
@@ -159,19 +159,19 @@ void Block::writePreLengths(Out& out, const std::uint8_t* lengths, int n, int co
     out.put(static_cast<std::uint32_t>(n), countBits);
     for (int i = 0; i < n; ++i) {
         const int v = lengths[i];
-        if (v < lh::kShortLengthEscape) {
-            out.put(static_cast<std::uint32_t>(v), lh::kShortLengthBits);
+        if (v < lh::ShortLengthEscape) {
+            out.put(static_cast<std::uint32_t>(v), lh::ShortLengthBits);
         } else {
             // The escape, then one 1-bit per unit above it, then a 0.
-            const int ones = v - lh::kShortLengthEscape;
-            out.put(lh::kShortLengthEscape, lh::kShortLengthBits);
+            const int ones = v - lh::ShortLengthEscape;
+            out.put(lh::ShortLengthEscape, lh::ShortLengthBits);
             out.put(((1u << ones) - 1) << 1, ones + 1);
         }
-        if (withSkip && i == lh::kPreTableSkipAfter) {
-            constexpr int kMaxSkip = (1 << lh::kPreTableSkipBits) - 1;
+        if (withSkip && i == lh::PreTableSkipAfter) {
+            constexpr int MaxSkip = (1 << lh::PreTableSkipBits) - 1;
             int zeros = 0;
-            while (zeros < kMaxSkip && i + 1 + zeros < n && lengths[i + 1 + zeros] == 0) ++zeros;
-            out.put(static_cast<std::uint32_t>(zeros), lh::kPreTableSkipBits);
+            while (zeros < MaxSkip && i + 1 + zeros < n && lengths[i + 1 + zeros] == 0) ++zeros;
+            out.put(static_cast<std::uint32_t>(zeros), lh::PreTableSkipBits);
             i += zeros;
         }
     }
@@ -179,20 +179,20 @@ void Block::writePreLengths(Out& out, const std::uint8_t* lengths, int n, int co
 
 template <class Out> void Block::writeHeader(Out& out, const Codes& codes) const
 {
-    out.put(static_cast<std::uint32_t>(count_), lh::kBlockCodeCountBits);
+    out.put(static_cast<std::uint32_t>(count_), lh::BlockCodeCountBits);
     if (cUsed_ < 2) {
-        out.put(0, lh::kPreTableCountBits);
-        out.put(0, lh::kPreTableCountBits);
-        out.put(0, lh::kLiteralLengthCountBits);
-        out.put(static_cast<std::uint32_t>(cSingle_), lh::kLiteralLengthCountBits);
+        out.put(0, lh::PreTableCountBits);
+        out.put(0, lh::PreTableCountBits);
+        out.put(0, lh::LiteralLengthCountBits);
+        out.put(static_cast<std::uint32_t>(cSingle_), lh::LiteralLengthCountBits);
     } else {
         if (tUsed_ < 2) {
-            out.put(0, lh::kPreTableCountBits);
-            out.put(static_cast<std::uint32_t>(tSingle_), lh::kPreTableCountBits);
+            out.put(0, lh::PreTableCountBits);
+            out.put(static_cast<std::uint32_t>(tSingle_), lh::PreTableCountBits);
         } else {
-            writePreLengths(out, tLen_.data(), tCount_, lh::kPreTableCountBits, true);
+            writePreLengths(out, tLen_.data(), tCount_, lh::PreTableCountBits, true);
         }
-        out.put(static_cast<std::uint32_t>(cCount_), lh::kLiteralLengthCountBits);
+        out.put(static_cast<std::uint32_t>(cCount_), lh::LiteralLengthCountBits);
         forEachLengthToken(cLen_.data(), cCount_, cutLen_.data(), [&](int t, int extraBits, int extra) {
             out.put(codes.t[t], tLen_[t]);
             if (extraBits) out.put(static_cast<std::uint32_t>(extra), extraBits);
@@ -209,9 +209,9 @@ template <class Out> void Block::writeHeader(Out& out, const Codes& codes) const
 void Block::write(BitWriter& out, const Code* codes) const
 {
     Codes code;
-    canonicalCodes(cLen_.data(), lh::kLiteralLengthSymbols, code.c.data());
+    canonicalCodes(cLen_.data(), lh::LiteralLengthSymbols, code.c.data());
     canonicalCodes(pLen_.data(), format_.positionSymbols, code.p.data());
-    canonicalCodes(tLen_.data(), lh::kPreTableSymbols, code.t.data());
+    canonicalCodes(tLen_.data(), lh::PreTableSymbols, code.t.data());
     writeHeader(out, code);
     for (std::uint32_t i = 0; i < count_; ++i) {
         const Code& c = codes[i];

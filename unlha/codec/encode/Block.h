@@ -12,7 +12,7 @@ namespace unlha::encode {
 // The Huffman tables of one block, built from its symbol frequencies.
 class Block {
 public:
-    // stats.codes must be 1..lh::kMaxBlockCodes.
+    // stats.codes must be 1..lh::MaxBlockCodes.
     Block(const lh::MethodFormat& format, const BlockStats& stats);
     // A block of the one code `last` whose literal/length table also lists a
     // symbol that no code uses, so that the table is spelled out rather than
@@ -27,15 +27,15 @@ public:
 
     // Code lengths (0 for an unused symbol, and for the only symbol of a
     // single-symbol table, which takes no bits).
-    const std::array<std::uint8_t, lh::kLiteralLengthSymbols>& literalLengthLengths() const { return cLen_; }
-    const std::array<std::uint8_t, lh::kMaxPositionSymbols>& positionLengths() const { return pLen_; }
+    const std::array<std::uint8_t, lh::LiteralLengthSymbols>& literalLengthLengths() const { return cLen_; }
+    const std::array<std::uint8_t, lh::MaxPositionSymbols>& positionLengths() const { return pLen_; }
 
 private:
     // The code values, only needed to write the block.
     struct Codes {
-        std::array<std::uint16_t, lh::kLiteralLengthSymbols> c{};
-        std::array<std::uint16_t, lh::kMaxPositionSymbols> p{};
-        std::array<std::uint16_t, lh::kPreTableSymbols> t{};
+        std::array<std::uint16_t, lh::LiteralLengthSymbols> c{};
+        std::array<std::uint16_t, lh::MaxPositionSymbols> p{};
+        std::array<std::uint16_t, lh::PreTableSymbols> t{};
     };
 
     template <class Out> void writeHeader(Out& out, const Codes& codes) const;
@@ -45,18 +45,18 @@ private:
     lh::MethodFormat format_;
     std::uint32_t count_;
 
-    std::array<std::uint8_t, lh::kLiteralLengthSymbols> cLen_{};
+    std::array<std::uint8_t, lh::LiteralLengthSymbols> cLen_{};
     int cUsed_ = 0;
     int cSingle_ = 0;
     int cCount_ = 0;
 
-    std::array<std::uint8_t, lh::kMaxPositionSymbols> pLen_{};
+    std::array<std::uint8_t, lh::MaxPositionSymbols> pLen_{};
     int pUsed_ = 0;
     int pSingle_ = 0;
     int pCount_ = 0;
 
-    std::array<std::uint8_t, lh::kPreTableSymbols> cutLen_{};  // the token lengths the zero runs were cut for
-    std::array<std::uint8_t, lh::kPreTableSymbols> tLen_{};
+    std::array<std::uint8_t, lh::PreTableSymbols> cutLen_{};  // the token lengths the zero runs were cut for
+    std::array<std::uint8_t, lh::PreTableSymbols> tLen_{};
     int tUsed_ = 0;
     int tSingle_ = 0;
     int tCount_ = 0;

@@ -6,7 +6,7 @@
 namespace unlha::encode {
 namespace {
 // Leaves room below the block code limit for a folded-in tail unit.
-constexpr std::uint32_t kMaxJoinedCodes = lh::kMaxBlockCodes - BlockQueue::kMaxUnitCodes;
+constexpr std::uint32_t MaxJoinedCodes = lh::MaxBlockCodes - BlockQueue::MaxUnitCodes;
 }  // namespace
 
 void BlockQueue::start(const lh::MethodFormat& format, BlockList& blocks)
@@ -20,7 +20,7 @@ void BlockQueue::start(const lh::MethodFormat& format, BlockList& blocks)
 BlockQueue::UnitCost BlockQueue::cost(const BlockStats& stats, const Block* joined) const
 {
     UnitCost cost{Block(format_, stats), std::nullopt};
-    if (open_.stats.codes > 0 && open_.stats.codes + stats.codes <= kMaxJoinedCodes) {
+    if (open_.stats.codes > 0 && open_.stats.codes + stats.codes <= MaxJoinedCodes) {
         if (joined) {
             cost.joined = *joined;
         } else {

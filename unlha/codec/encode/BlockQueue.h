@@ -41,13 +41,13 @@ public:
     // How many bits the unit would add to the stream.
     std::uint64_t addedBits(const UnitCost& cost) const;
 
-    // A unit of at most kMaxUnitCodes codes, with its cost from cost().
+    // A unit of at most MaxUnitCodes codes, with its cost from cost().
     void addUnit(const std::vector<Code>& codes, const BlockStats& stats, UnitCost cost);
 
     // Closes the open block.
     void finish();
 
-    static constexpr std::uint32_t kMaxUnitCodes = 8192;
+    static constexpr std::uint32_t MaxUnitCodes = 8192;
 
 private:
     lh::MethodFormat format_{};

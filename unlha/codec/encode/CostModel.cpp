@@ -14,9 +14,9 @@ std::uint32_t extraBits(int positionSymbol)
 
 CostModel::CostModel(const lh::MethodFormat& format)
 {
-    for (int s = 0; s < lh::kLiteralSymbols; ++s) literalLength_[s] = 8;
-    for (int len = lh::kMinMatch; len <= lh::kMaxMatch; ++len)
-        literalLength_[lh::lengthSymbol(len)] = static_cast<std::uint32_t>(std::min(4 + (len - lh::kMinMatch) / 4, 14));
+    for (int s = 0; s < lh::LiteralSymbols; ++s) literalLength_[s] = 8;
+    for (int len = lh::MinMatch; len <= lh::MaxMatch; ++len)
+        literalLength_[lh::lengthSymbol(len)] = static_cast<std::uint32_t>(std::min(4 + (len - lh::MinMatch) / 4, 14));
     for (int p = 0; p < format.positionSymbols; ++p) position_[p] = 4 + extraBits(p);
 }
 
@@ -28,7 +28,7 @@ CostModel::CostModel(const lh::MethodFormat& format, const Block& block)
     const auto& pLen = block.positionLengths();
     const int cMax = *std::max_element(cLen.begin(), cLen.end());
     const int pMax = *std::max_element(pLen.begin(), pLen.begin() + format.positionSymbols);
-    for (int s = 0; s < lh::kLiteralLengthSymbols; ++s)
+    for (int s = 0; s < lh::LiteralLengthSymbols; ++s)
         literalLength_[s] = cLen[s] ? cLen[s] : static_cast<std::uint32_t>(std::max(cMax, 8) + 2);
     for (int p = 0; p < format.positionSymbols; ++p)
         position_[p] = (pLen[p] ? pLen[p] : static_cast<std::uint32_t>(std::max(pMax, 3) + 2)) + extraBits(p);

@@ -21,8 +21,8 @@ public:
     std::uint32_t distance(int distance) const { return position_[lh::positionSymbol(distance)]; }
 
 private:
-    std::array<std::uint32_t, lh::kLiteralLengthSymbols> literalLength_{};
-    std::array<std::uint32_t, lh::kMaxPositionSymbols> position_{};
+    std::array<std::uint32_t, lh::LiteralLengthSymbols> literalLength_{};
+    std::array<std::uint32_t, lh::MaxPositionSymbols> position_{};
 };
 
 }  // namespace unlha::encode

@@ -18,16 +18,16 @@ using namespace encode;
 
 namespace {
 // Inputs this long or longer are cut into an even number of parts of at
-// most kMaxPart bytes. Each part is then at least half of kWholeInputLimit,
+// most MaxPart bytes. Each part is then at least half of WholeInputLimit,
 // more than any window, so its history lies in the part before.
-constexpr std::uint64_t kWholeInputLimit = 1 << 20;
-constexpr std::uint64_t kMaxPart = 1 << 21;
-static_assert(kWholeInputLimit / 2 >= lh::kMaxWindowSize);
+constexpr std::uint64_t WholeInputLimit = 1 << 20;
+constexpr std::uint64_t MaxPart = 1 << 21;
+static_assert(WholeInputLimit / 2 >= lh::MaxWindowSize);
 
 int partCount(std::uint64_t size)
 {
-    if (size < kWholeInputLimit) return 1;
-    return static_cast<int>(2 * ((size + 2 * kMaxPart - 1) / (2 * kMaxPart)));
+    if (size < WholeInputLimit) return 1;
+    return static_cast<int>(2 * ((size + 2 * MaxPart - 1) / (2 * MaxPart)));
 }
 
 // One thread per core, up to four; two more parts than threads may be under

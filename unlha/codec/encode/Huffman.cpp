@@ -5,15 +5,15 @@
 namespace unlha::encode {
 namespace {
 
-constexpr int kMaxSymbols = lh::kLiteralLengthSymbols;  // the largest alphabet
+constexpr int MaxSymbols = lh::LiteralLengthSymbols;  // the largest alphabet
 
 // Unbounded optimal depths by the two-queue method over m leaves sorted by
 // weight; internal nodes are created in non-decreasing weight order. Blocks
 // are built many times per stretch, so everything stays on the stack.
 void huffmanDepths(const std::uint64_t* sortedWeights, int m, int* depth)
 {
-    std::uint64_t weight[2 * kMaxSymbols];
-    int parent[2 * kMaxSymbols];
+    std::uint64_t weight[2 * MaxSymbols];
+    int parent[2 * MaxSymbols];
     std::copy(sortedWeights, sortedWeights + m, weight);
     int leaf = 0;
     int inner = m;
@@ -27,7 +27,7 @@ void huffmanDepths(const std::uint64_t* sortedWeights, int m, int* depth)
         weight[k] = weight[a] + weight[b];
         parent[a] = parent[b] = k;
     }
-    int nodeDepth[2 * kMaxSymbols];
+    int nodeDepth[2 * MaxSymbols];
     nodeDepth[2 * m - 2] = 0;
     for (int k = 2 * m - 3; k >= 0; --k) nodeDepth[k] = nodeDepth[parent[k]] + 1;
     std::copy(nodeDepth, nodeDepth + m, depth);
@@ -40,7 +40,7 @@ int buildCodeLengths(const std::uint32_t* freq, int n, std::uint8_t* lengths)
     // Used symbols by ascending frequency, ties by symbol: a stable radix
     // sort of the symbols, taken in order, a byte of frequency at a time
     // (two bytes cover any block's counts).
-    int used[kMaxSymbols];
+    int used[MaxSymbols];
     int m = 0;
     std::uint32_t highest = 0;
     for (int s = 0; s < n; ++s) {
@@ -51,7 +51,7 @@ int buildCodeLengths(const std::uint32_t* freq, int n, std::uint8_t* lengths)
         }
     }
     if (m < 2) return m;
-    int sorted[kMaxSymbols];
+    int sorted[MaxSymbols];
     for (int shift = 0; shift < 32 && (highest >> shift) != 0; shift += 8) {
         int start[257] = {};
         for (int i = 0; i < m; ++i) ++start[(freq[used[i]] >> shift & 0xFF) + 1];
@@ -59,31 +59,31 @@ int buildCodeLengths(const std::uint32_t* freq, int n, std::uint8_t* lengths)
         for (int i = 0; i < m; ++i) sorted[start[freq[used[i]] >> shift & 0xFF]++] = used[i];
         std::copy(sorted, sorted + m, used);
     }
-    std::uint64_t weights[kMaxSymbols];
+    std::uint64_t weights[MaxSymbols];
     for (int i = 0; i < m; ++i) weights[i] = freq[used[i]];
-    int depth[kMaxSymbols];
+    int depth[MaxSymbols];
     huffmanDepths(weights, m, depth);
 
     // Limit the depth: clamp, then pay back the Kraft excess by lengthening the
     // rarest symbols among the deepest ones still below the limit, then spend
     // any slack on shortening the most frequent symbols.
-    constexpr std::int64_t kFull = std::int64_t{1} << kMaxCodeLength;
+    constexpr std::int64_t Full = std::int64_t{1} << MaxCodeLength;
     std::int64_t kraft = 0;
     for (int i = 0; i < m; ++i) {
-        depth[i] = std::min(depth[i], kMaxCodeLength);
-        kraft += kFull >> depth[i];
+        depth[i] = std::min(depth[i], MaxCodeLength);
+        kraft += Full >> depth[i];
     }
-    while (kraft > kFull) {
+    while (kraft > Full) {
         int pick = -1;
         for (int i = 0; i < m; ++i)
-            if (depth[i] < kMaxCodeLength && (pick < 0 || depth[i] > depth[pick])) pick = i;
-        kraft -= kFull >> (depth[pick] + 1);
+            if (depth[i] < MaxCodeLength && (pick < 0 || depth[i] > depth[pick])) pick = i;
+        kraft -= Full >> (depth[pick] + 1);
         ++depth[pick];
     }
-    while (kraft < kFull) {
-        for (int i = m - 1; i >= 0 && kraft < kFull; --i) {
-            const std::int64_t gain = kFull >> depth[i];
-            if (depth[i] > 1 && kraft + gain <= kFull) {
+    while (kraft < Full) {
+        for (int i = m - 1; i >= 0 && kraft < Full; --i) {
+            const std::int64_t gain = Full >> depth[i];
+            if (depth[i] > 1 && kraft + gain <= Full) {
                 kraft += gain;
                 --depth[i];
             }
@@ -95,12 +95,12 @@ int buildCodeLengths(const std::uint32_t* freq, int n, std::uint8_t* lengths)
 
 void canonicalCodes(const std::uint8_t* lengths, int n, std::uint16_t* codes)
 {
-    int count[kMaxCodeLength + 2] = {};
+    int count[MaxCodeLength + 2] = {};
     for (int s = 0; s < n; ++s) ++count[lengths[s]];
     count[0] = 0;
-    std::uint32_t next[kMaxCodeLength + 2] = {};
+    std::uint32_t next[MaxCodeLength + 2] = {};
     std::uint32_t code = 0;
-    for (int len = 1; len <= kMaxCodeLength; ++len) {
+    for (int len = 1; len <= MaxCodeLength; ++len) {
         code = (code + count[len - 1]) << 1;
         next[len] = code;
     }

@@ -40,7 +40,7 @@ inline int commonLength(const std::uint8_t* a, const std::uint8_t* b, int limit)
 // Positions are offsets into one buffer of input.
 class MatchFinder {
 public:
-    static constexpr int kMaxMatches = 24;
+    static constexpr int MaxMatches = 24;
 
     // A search stops at the first match of cutoffLength bytes; the match
     // found is still reported in full.
@@ -50,7 +50,7 @@ public:
     // maxDistance bytes.
     void reset(int maxDistance);
 
-    // Inserts pos and writes to out (room for kMaxMatches) the earlier matches
+    // Inserts pos and writes to out (room for MaxMatches) the earlier matches
     // at pos, each longer than the one before and the nearest found for its
     // length, of up to reportLimit bytes; returns how many. treeLimit (at
     // least reportLimit) is how many bytes at pos may be compared: the whole
@@ -64,33 +64,33 @@ public:
     void prefetch(const std::uint8_t* data, int pos) const { __builtin_prefetch(&head_[hash(data + pos)]); }
 
 private:
-    static constexpr int kHashBits = 16;
+    static constexpr int HashBits = 16;
     // Positions further back than any window are never visited, so the
     // tree's slots can be reused modulo the largest window.
-    static constexpr int kCycle = lh::kMaxWindowSize;
-    static_assert(std::has_single_bit(static_cast<unsigned>(kCycle)));
+    static constexpr int Cycle = lh::MaxWindowSize;
+    static_assert(std::has_single_bit(static_cast<unsigned>(Cycle)));
 
-    template <bool kReport>
+    template <bool Report>
     int walk(const std::uint8_t* data, int pos, int treeLimit, int reportLimit, Match* out);
 
     static std::uint32_t hash(const std::uint8_t* p)
     {
         const std::uint32_t v = p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
-        return (v * 0x9E3779B1u) >> (32 - kHashBits);
+        return (v * 0x9E3779B1u) >> (32 - HashBits);
     }
 
     int maxDistance_ = 0;
     int maxDepth_;
     int cutoffLength_;
     std::vector<int> head_;
-    // Two children (smaller, larger) per position modulo kCycle. Every slot is
+    // Two children (smaller, larger) per position modulo Cycle. Every slot is
     // written when its position is inserted, before anything reads it, so the
     // array starts uninitialised.
     std::unique_ptr<int[]> tree_;
 };
 
 // Kept in the header so that the search inlines into the loop over a stretch.
-template <bool kReport>
+template <bool Report>
 inline int MatchFinder::walk(const std::uint8_t* data, int pos, int treeLimit, int reportLimit, Match* out)
 {
     const std::uint8_t* here = data + pos;
@@ -100,14 +100,14 @@ inline int MatchFinder::walk(const std::uint8_t* data, int pos, int treeLimit, i
 
     // Links still to be filled: the larger child of the last node found
     // smaller than pos, and the smaller child of the last node found larger.
-    int* smallerSlot = &tree_[2 * (pos & (kCycle - 1))];
+    int* smallerSlot = &tree_[2 * (pos & (Cycle - 1))];
     int* largerSlot = smallerSlot + 1;
     int count = 0;
-    int best = lh::kMinMatch - 1;
+    int best = lh::MinMatch - 1;
     int depth = maxDepth_;
     const int oldest = pos - maxDistance_;
     while (candidate >= 0 && candidate >= oldest && depth-- > 0) {
-        int* children = &tree_[2 * (candidate & (kCycle - 1))];
+        int* children = &tree_[2 * (candidate & (Cycle - 1))];
         const std::uint8_t* there = data + candidate;
         // The first differing word also orders the two: byte-swapped, it
         // compares as the bytes do, with no load that waits for the length.
@@ -122,11 +122,11 @@ inline int MatchFinder::walk(const std::uint8_t* data, int pos, int treeLimit, i
         }
         if (x != y) len += __builtin_ctzll(x ^ y) >> 3;
         if (len > treeLimit) len = treeLimit;
-        if (kReport && len > best) {
+        if (Report && len > best) {
             const int reported = len < reportLimit ? len : reportLimit;
             if (reported > best) {
                 best = reported;
-                if (count == kMaxMatches) --count;
+                if (count == MaxMatches) --count;
                 out[count++] = {static_cast<std::uint16_t>(reported), static_cast<std::uint16_t>(pos - candidate)};
             }
         }

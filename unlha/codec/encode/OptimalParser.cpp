@@ -5,11 +5,11 @@
 
 namespace unlha::encode {
 namespace {
-// Lengths priced per candidate match: all up to kPricedShort, and the last
-// kPricedEnd of each match. The lengths between are rarely the best way on
+// Lengths priced per candidate match: all up to PricedShort, and the last
+// PricedEnd of each match. The lengths between are rarely the best way on
 // and cost most of the pricing in long-match data.
-constexpr int kPricedShort = 16;
-constexpr int kPricedEnd = 4;
+constexpr int PricedShort = 16;
+constexpr int PricedEnd = 4;
 
 // A way to a position as one number: its price in bits, then the length and
 // distance of the last step, so that the cheapest way is the smallest number
@@ -20,16 +20,16 @@ constexpr std::uint64_t way(std::uint64_t price, int length, int distance)
 {
     return price << 32 | static_cast<std::uint64_t>(0xFFFF - length) << 16 | static_cast<std::uint64_t>(distance);
 }
-constexpr std::uint64_t kUnreached = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t Unreached = std::numeric_limits<std::uint64_t>::max();
 }  // namespace
 
 void OptimalParser::parse(const Stretch& stretch, const CostModel& model, std::vector<Code>& out)
 {
     const int length = stretch.length();
-    way_.assign(static_cast<std::size_t>(length) + 1, kUnreached);
+    way_.assign(static_cast<std::size_t>(length) + 1, Unreached);
     way_[0] = 0;
     std::uint64_t* const best = way_.data();
-    for (int len = lh::kMinMatch; len <= lh::kMaxMatch; ++len) lengthWay_[len] = way(model.length(len), len, 0) - way(0, 0, 0);
+    for (int len = lh::MinMatch; len <= lh::MaxMatch; ++len) lengthWay_[len] = way(model.length(len), len, 0) - way(0, 0, 0);
     const std::uint8_t* bytes = stretch.bytes.data();
 
     int i = 0;
@@ -51,15 +51,15 @@ void OptimalParser::parse(const Stretch& stretch, const CostModel& model, std::v
             continue;
         }
         std::uint64_t* const from = best + i;
-        int len = lh::kMinMatch;
+        int len = lh::MinMatch;
         for (; m != mEnd; ++m) {
             const std::uint64_t base = here + way(model.distance(m->distance), 0, m->distance);
-            const int endStart = m->length - kPricedEnd;
+            const int endStart = m->length - PricedEnd;
             auto price = [&](int to) {
                 for (; len <= to; ++len) from[len] = std::min(from[len], base + lengthWay_[len]);
             };
             if (len < endStart) {
-                price(std::min(kPricedShort, endStart));
+                price(std::min(PricedShort, endStart));
                 len = std::max(len, endStart + 1);
             }
             price(m->length);

@@ -21,7 +21,7 @@ public:
 private:
     // Per position, the cheapest way found to it (see way() in the source).
     std::vector<std::uint64_t> way_;
-    std::array<std::uint64_t, lh::kMaxMatch + 1> lengthWay_{};
+    std::array<std::uint64_t, lh::MaxMatch + 1> lengthWay_{};
 };
 
 }  // namespace unlha::encode

@@ -5,15 +5,15 @@
 
 namespace unlha::encode {
 namespace {
-constexpr int kTail = 8;
+constexpr int Tail = 8;
 }  // namespace
 
 std::uint8_t* PartCoder::load(int historyLength, int partLength)
 {
     history_ = historyLength;
     end_ = historyLength + partLength;
-    bytes_.resize(static_cast<std::size_t>(end_ + kTail));
-    std::memset(bytes_.data() + end_, 0, kTail);
+    bytes_.resize(static_cast<std::size_t>(end_ + Tail));
+    std::memset(bytes_.data() + end_, 0, Tail);
     return bytes_.data();
 }
 
@@ -25,10 +25,10 @@ void PartCoder::code(const lh::MethodFormat& format)
     blocks_.start(static_cast<std::size_t>(end_ - history_));
     queue_.start(format, blocks_);
     for (int pos = 0; pos < history_; ++pos)
-        if (end_ - pos >= lh::kMinMatch) finder_.insert(data, pos, std::min(lh::kMaxMatch, end_ - pos));
+        if (end_ - pos >= lh::MinMatch) finder_.insert(data, pos, std::min(lh::MaxMatch, end_ - pos));
     for (int pos = history_; pos < end_;) {
-        const int length = std::min(kStretchBytes, end_ - pos);
-        findStretch(finder_, data, pos, length, end_, kNiceLength, stretch_);
+        const int length = std::min(StretchBytes, end_ - pos);
+        findStretch(finder_, data, pos, length, end_, NiceLength, stretch_);
         coder_.code(stretch_);
         pos += length;
     }

@@ -30,7 +30,7 @@ private:
     std::vector<std::uint8_t, HugePageAllocator<std::uint8_t>> bytes_;  // then a zeroed tail for word reads
     int history_ = 0;
     int end_ = 0;
-    MatchFinder finder_{kTreeDepth, kTreeCutoff};
+    MatchFinder finder_{TreeDepth, TreeCutoff};
     BlockQueue queue_;
     StretchCoder coder_{queue_};
     Stretch stretch_;

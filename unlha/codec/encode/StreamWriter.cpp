@@ -4,8 +4,8 @@
 
 namespace unlha::encode {
 namespace {
-constexpr std::uint64_t kMinFinalBlockBits = 64;
-constexpr std::uint64_t kMinStreamBytes = 8;
+constexpr std::uint64_t MinFinalBlockBits = 64;
+constexpr std::uint64_t MinStreamBytes = 8;
 }  // namespace
 
 void StreamWriter::start(const lh::MethodFormat& format, ByteSink& sink, std::uint64_t giveUpAt)
@@ -47,8 +47,8 @@ void StreamWriter::add(const Code* codes, const std::vector<ClosedBlock>& blocks
 std::optional<std::uint64_t> StreamWriter::finish()
 {
     const bool fold = previous_.stats.codes > 0 && last_.stats.codes > 0 &&
-                      last_.block->bitSize() < kMinFinalBlockBits &&
-                      previous_.stats.codes + last_.stats.codes <= lh::kMaxBlockCodes;
+                      last_.block->bitSize() < MinFinalBlockBits &&
+                      previous_.stats.codes + last_.stats.codes <= lh::MaxBlockCodes;
     if (fold) {
         previous_.codes.insert(previous_.codes.end(), last_.codes.begin(), last_.codes.end());
         previous_.stats.add(last_.stats);
@@ -66,7 +66,7 @@ std::optional<std::uint64_t> StreamWriter::finish()
     Code endingCode{};
     if (tail.stats.codes > 0 && !alone) {
         if (!tail.block) tail.block.emplace(format_, tail.stats);
-        if (tail.block->bitSize() < kMinFinalBlockBits) {
+        if (tail.block->bitSize() < MinFinalBlockBits) {
             endingCode = tail.codes.back();
             tail.codes.pop_back();
             tail.stats = {};
@@ -80,7 +80,7 @@ std::optional<std::uint64_t> StreamWriter::finish()
     if (ending) ending->write(out_, &endingCode);
     out_.padToByte();
     const std::uint64_t length = out_.byteCount();
-    if (length >= giveUpAt_ || length < kMinStreamBytes) return std::nullopt;
+    if (length >= giveUpAt_ || length < MinStreamBytes) return std::nullopt;
     out_.flush();
     return length;
 }

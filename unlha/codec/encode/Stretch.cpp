@@ -18,14 +18,14 @@ void findStretch(MatchFinder& finder, const std::uint8_t* data, int start, int l
     while (i < length) {
         const int pos = start + i;
         out.firstMatch[i] = static_cast<std::uint32_t>(used);
-        const int treeLimit = std::min(lh::kMaxMatch, dataEnd - pos);
+        const int treeLimit = std::min(lh::MaxMatch, dataEnd - pos);
         ++i;
-        if (treeLimit < lh::kMinMatch) continue;
+        if (treeLimit < lh::MinMatch) continue;
         if (treeLimit > 4) finder.prefetch(data, pos + 2);
-        if (out.matches.size() < used + MatchFinder::kMaxMatches)
-            out.matches.resize(2 * out.matches.size() + MatchFinder::kMaxMatches);
+        if (out.matches.size() < used + MatchFinder::MaxMatches)
+            out.matches.resize(2 * out.matches.size() + MatchFinder::MaxMatches);
         Match* const found = out.matches.data() + used;
-        const int n = finder.findAndInsert(data, pos, treeLimit, std::min(lh::kMaxMatch, end - pos), found);
+        const int n = finder.findAndInsert(data, pos, treeLimit, std::min(lh::MaxMatch, end - pos), found);
         used += static_cast<std::size_t>(n);
         // Inside a long match no other choice is worth searching for: the
         // parse takes the match whole and resumes after it.
@@ -34,7 +34,7 @@ void findStretch(MatchFinder& finder, const std::uint8_t* data, int start, int l
             for (; i < skipEnd; ++i) {
                 out.firstMatch[i] = static_cast<std::uint32_t>(used);
                 const int p = start + i;
-                if (dataEnd - p >= lh::kMinMatch) finder.insert(data, p, std::min(lh::kMaxMatch, dataEnd - p));
+                if (dataEnd - p >= lh::MinMatch) finder.insert(data, p, std::min(lh::MaxMatch, dataEnd - p));
             }
         }
     }

@@ -13,7 +13,7 @@ struct Stretch {
     std::vector<Match> matches;             // position by position, up to firstMatch.back()
     std::vector<std::uint32_t> firstMatch;  // per position, index into matches; one extra at the end
     // A match this long is taken whole: positions inside it have no candidates.
-    int niceLength = lh::kMaxMatch;
+    int niceLength = lh::MaxMatch;
 
     int length() const { return static_cast<int>(bytes.size()); }
 };

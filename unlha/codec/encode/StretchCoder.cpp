@@ -9,10 +9,10 @@ namespace {
 // An open block with this many times the stretch's codes hardly changes its
 // tables by taking the stretch in: the parse for its own tables stands in
 // for the parse for the joined ones.
-constexpr std::uint32_t kJoinedLikeOpen = 4;
+constexpr std::uint32_t JoinedLikeOpen = 4;
 // With this many times, the stretch almost always joins it: the parse for
 // the open block's tables is offered as it is, with no other.
-constexpr std::uint32_t kSurelyJoins = 8;
+constexpr std::uint32_t SurelyJoins = 8;
 
 BlockStats statsOf(const std::vector<Code>& codes)
 {
@@ -45,7 +45,7 @@ void StretchCoder::code(const Stretch& stretch)
     // block when parsed for the tables the two would have together.
     joinedCodes_.clear();
     parser_.parse(stretch, CostModel(format, *open), joinedCodes_);
-    if (blocks_.openStats().codes >= kSurelyJoins * joinedCodes_.size()) {
+    if (blocks_.openStats().codes >= SurelyJoins * joinedCodes_.size()) {
         const BlockStats firstStats = statsOf(joinedCodes_);
         blocks_.addUnit(joinedCodes_, firstStats, blocks_.cost(firstStats));
         return;
@@ -57,7 +57,7 @@ void StretchCoder::code(const Stretch& stretch)
     BlockStats joined = blocks_.openStats();
     joined.add(stats);
     const Block joinedBlock(format, joined);
-    if (blocks_.openStats().codes < kJoinedLikeOpen * stats.codes) {
+    if (blocks_.openStats().codes < JoinedLikeOpen * stats.codes) {
         joinedCodes_.clear();
         parser_.parse(stretch, CostModel(format, joinedBlock), joinedCodes_);
     }

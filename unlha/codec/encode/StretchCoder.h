@@ -8,10 +8,10 @@
 namespace unlha::encode {
 
 // How hard the encoder looks: the tree search and the parser's limits.
-constexpr int kStretchBytes = static_cast<int>(BlockQueue::kMaxUnitCodes);  // one byte gives at most one code
-constexpr int kNiceLength = 160;
-constexpr int kTreeDepth = 48;
-constexpr int kTreeCutoff = 64;
+constexpr int StretchBytes = static_cast<int>(BlockQueue::MaxUnitCodes);  // one byte gives at most one code
+constexpr int NiceLength = 160;
+constexpr int TreeDepth = 48;
+constexpr int TreeCutoff = 64;
 
 // Parses one stretch at a time and hands its codes to the blocks.
 class StretchCoder {

@@ -54,10 +54,10 @@ Bits singleCodeBlock(std::uint16_t count, int code) {
     return b;
 }
 
-const std::vector<std::uint8_t> kAbcVector = {0x00, 0x04, 0x28, 0x05, 0x30, 0x71, 0x37, 0x91, 0xd0, 0x21, 0xb0};
+const std::vector<std::uint8_t> AbcVector = {0x00, 0x04, 0x28, 0x05, 0x30, 0x71, 0x37, 0x91, 0xd0, 0x21, 0xb0};
 
 TEST(Decode, ReferenceVectorOfAbcRepeated) {
-    EXPECT_EQ(text(decode(Method::Lh5, kAbcVector, 12)), "abcabcabcabc");
+    EXPECT_EQ(text(decode(Method::Lh5, AbcVector, 12)), "abcabcabcabc");
 }
 
 TEST(Decode, SingleSymbolTablesReadNoBits) {
@@ -110,11 +110,11 @@ std::vector<CorruptCase> corruptCases() {
                      Bits().put(1, 16).put(3, 5).length(1).length(1).length(1).put(0, 2).put(0, 64).bytes(), 1});
     cases.push_back({"code longer than 16 bits", Method::Lh5,
                      Bits().put(1, 16).put(3, 5).length(17).put(0, 64).bytes(), 1});
-    cases.push_back({"stream ends before the output", Method::Lh5, kAbcVector, 13});
+    cases.push_back({"stream ends before the output", Method::Lh5, AbcVector, 13});
     cases.push_back({"empty stream", Method::Lh7, {}, 1});
-    for (std::size_t cut = 1; cut < kAbcVector.size(); ++cut) {
+    for (std::size_t cut = 1; cut < AbcVector.size(); ++cut) {
         cases.push_back({"truncated reference vector", Method::Lh5,
-                         std::vector<std::uint8_t>(kAbcVector.begin(), kAbcVector.begin() + static_cast<std::ptrdiff_t>(cut)), 12});
+                         std::vector<std::uint8_t>(AbcVector.begin(), AbcVector.begin() + static_cast<std::ptrdiff_t>(cut)), 12});
     }
     return cases;
 }

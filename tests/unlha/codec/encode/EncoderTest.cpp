@@ -100,7 +100,7 @@ Bytes textLike(std::size_t n, unsigned seed)
     return b;
 }
 
-const Method kMethods[] = {Method::Lh5, Method::Lh6, Method::Lh7};
+const Method Methods[] = {Method::Lh5, Method::Lh6, Method::Lh7};
 
 std::string name(Method m) { return std::string(methodId(m)); }
 
@@ -116,7 +116,7 @@ void expectRoundTrip(Method method, const Bytes& data, std::size_t piece = 1 << 
 TEST(Encoder, RoundTripsDataOfManySizesAndKinds)
 {
     const std::size_t sizes[] = {3, 17, 100, 1000, 4095, 8192, 8193, 32768, 65535, 65536, 65537, 200000};
-    for (Method m : kMethods) {
+    for (Method m : Methods) {
         unsigned seed = 1;
         for (std::size_t n : sizes) {
             expectRoundTrip(m, textLike(n, seed++));
@@ -127,7 +127,7 @@ TEST(Encoder, RoundTripsDataOfManySizesAndKinds)
 
 TEST(Encoder, RoundTripsRepetitiveInput)
 {
-    for (Method m : kMethods) {
+    for (Method m : Methods) {
         expectRoundTrip(m, Bytes(100000, 'a'));
         Bytes pattern;
         for (int i = 0; i < 50000; ++i) pattern.push_back(static_cast<std::uint8_t>("abcabd"[i % 6]));
@@ -147,7 +147,7 @@ TEST(Encoder, StreamsLargeInputThroughTheWindow)
     Bytes data = textLike(600000, 11);
     const Bytes chunk = randomBytes(70000, 12);
     for (int i = 0; i < 8; ++i) data.insert(data.end(), chunk.begin(), chunk.end());
-    for (Method m : kMethods) expectRoundTrip(m, data, 4093);
+    for (Method m : Methods) expectRoundTrip(m, data, 4093);
 }
 
 // Inputs of a megabyte or more are cut into parts encoded side by side;
@@ -173,7 +173,7 @@ TEST(Encoder, InputShorterThanAnnouncedIsAnError)
 TEST(Encoder, IncompressibleInputGivesUpAtItsSize)
 {
     const Bytes data = randomBytes(100000, 3);
-    for (Method m : kMethods) {
+    for (Method m : Methods) {
         EXPECT_FALSE(encode(m, data, data.size()).length) << name(m);
         // Without the limit it still produces a valid stream.
         expectRoundTrip(m, data);
@@ -191,7 +191,7 @@ TEST(Encoder, GivesUpWhenTheStreamReachesTheLimit)
 
 TEST(Encoder, RefusesStreamsShorterThanEightBytes)
 {
-    for (Method m : kMethods) {
+    for (Method m : Methods) {
         EXPECT_FALSE(encode(m, {}, UINT64_MAX).length) << name(m);
         const Encoded one = encode(m, {'x'}, UINT64_MAX);
         EXPECT_FALSE(one.length) << name(m);
@@ -210,7 +210,7 @@ TEST(Encoder, MatchesTheReferenceStreamForASmallInput)
 // A tail after a large block must not form a final block under 8 bytes.
 TEST(Encoder, KeepsTheFinalBlockAtLeastEightBytes)
 {
-    for (Method m : kMethods) {
+    for (Method m : Methods) {
         for (std::size_t tail : {1, 2, 5, 9, 40}) {
             Bytes data = textLike(120000, static_cast<unsigned>(tail));
             data.insert(data.end(), tail, 'z');
@@ -228,7 +228,7 @@ TEST(Encoder, KeepsTheFinalBlockAtLeastEightBytesAfterLongRuns)
     Bytes padded = textLike(2 << 20, 3);
     padded.resize(6 << 20, 0);
     const std::vector<Bytes> inputs = {Bytes(5 << 20, 0xFF), Bytes(9 << 20, 0xFF), Bytes(12 << 20, 0), padded};
-    for (Method m : kMethods)
+    for (Method m : Methods)
         for (const Bytes& data : inputs) expectRoundTrip(m, data);
 }
 

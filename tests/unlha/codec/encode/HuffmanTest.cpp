@@ -12,7 +12,7 @@ std::uint64_t kraftSum(const std::vector<std::uint8_t>& lengths)
 {
     std::uint64_t sum = 0;
     for (int len : lengths)
-        if (len) sum += std::uint64_t{1} << (kMaxCodeLength - len);
+        if (len) sum += std::uint64_t{1} << (MaxCodeLength - len);
     return sum;
 }
 
@@ -30,10 +30,10 @@ TEST(Huffman, LimitedLengthsStayCompleteForSkewedFrequencies)
         }
         std::vector<std::uint8_t> lengths(freq.size());
         ASSERT_EQ(buildCodeLengths(freq.data(), symbols, lengths.data()), symbols);
-        EXPECT_EQ(kraftSum(lengths), std::uint64_t{1} << kMaxCodeLength) << symbols << " symbols";
+        EXPECT_EQ(kraftSum(lengths), std::uint64_t{1} << MaxCodeLength) << symbols << " symbols";
         for (int len : lengths) {
             EXPECT_GE(len, 1);
-            EXPECT_LE(len, kMaxCodeLength);
+            EXPECT_LE(len, MaxCodeLength);
         }
     }
 }
