@@ -10,8 +10,8 @@ std::string aboutText(std::uint16_t archiverVersion)
     char version[16];
     std::snprintf(version, sizeof version, "%u.%02u", archiverVersion / 100u, archiverVersion % 100u);
     return std::string("Vesk ver1.00\n") +
-           "ゲームのセーブデータを LZH 書庫にバックアップし、リストアするツールです。\n\n" +
-           "アーカイバ: unlha ver" + version + "（UNLHA32.DLL 互換）";
+        "ゲームのセーブデータを LZH 書庫にバックアップし、リストアするツールです。\n\n" + "アーカイバ: unlha ver" +
+        version + "（UNLHA32.DLL 互換）";
 }
 
 }  // namespace vesk

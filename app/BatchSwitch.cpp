@@ -12,7 +12,7 @@ bool isBatchSwitch(const std::string& argument, CodePage codePage)
 bool hasBatchSwitch(const std::vector<std::string>& arguments, CodePage codePage)
 {
     return std::any_of(arguments.begin(), arguments.end(),
-                       [codePage](const std::string& argument) { return isBatchSwitch(argument, codePage); });
+        [codePage](const std::string& argument) { return isBatchSwitch(argument, codePage); });
 }
 
 }  // namespace vesk

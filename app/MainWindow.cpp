@@ -170,7 +170,8 @@ void TForm1::buildMenus()
 
 void TForm1::connectHandlers()
 {
-    connect(TabControl1, &QTabBar::currentChanged, this, [this] { guarded([this] { TabControl1Change(TabControl1); }); });
+    connect(
+        TabControl1, &QTabBar::currentChanged, this, [this] { guarded([this] { TabControl1Change(TabControl1); }); });
     ListBox1->viewport()->installEventFilter(this);
     ListBox2->viewport()->installEventFilter(this);
 
@@ -202,7 +203,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     // The second press of a double click arrives as its own event type.
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return QMainWindow::eventFilter(watched, event);
-    QListWidget* list = watched == ListBox1->viewport() ? ListBox1 : watched == ListBox2->viewport() ? ListBox2 : nullptr;
+    QListWidget* list = watched == ListBox1->viewport() ? ListBox1
+        : watched == ListBox2->viewport()               ? ListBox2
+                                                        : nullptr;
     if (!list)
         return QMainWindow::eventFilter(watched, event);
     const auto* press = static_cast<QMouseEvent*>(event);

@@ -81,7 +81,8 @@ void TForm1::LoadArchiveList()
     for (const ArchiveFile& archive : archiveList(FileListBox2.names())) {
         appendLine(*ListBox2, archive.name);
         ListBox2->item(ListBox2->count() - 1)
-            ->setData(ArchiveFileRole, QByteArray(archive.fileName.data(), static_cast<qsizetype>(archive.fileName.size())));
+            ->setData(
+                ArchiveFileRole, QByteArray(archive.fileName.data(), static_cast<qsizetype>(archive.fileName.size())));
     }
     ListBox2->setCurrentRow(-1);
 }

@@ -17,7 +17,8 @@ void TForm1::LoadGameList()
     ListBox1->clear();
     FileListBox1.update();
     const int accepted = readGameList(
-        FileListBox1.names(), [this](const std::string& fileName, int slot) { return ParseGameDefinition(fileName, slot); },
+        FileListBox1.names(),
+        [this](const std::string& fileName, int slot) { return ParseGameDefinition(fileName, slot); },
         [this](int slot) { appendLine(*ListBox1, Games[slot].Title); });
     if (accepted == 0)
         application().MessageBox("対応しているソフトがありません", application().title(), MbIconInformation);

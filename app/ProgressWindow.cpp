@@ -95,7 +95,7 @@ void ProgressWindow::centreOnOwner()
     move(frame.topLeft());
 }
 
-ProgressDisplay::ProgressDisplay(QWidget* owner) : owner_(owner) {}
+ProgressDisplay::ProgressDisplay(QWidget* owner) : owner_(owner) { }
 
 ProgressDisplay::~ProgressDisplay() = default;
 

@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QIcon>
+#include <QLibraryInfo>
 
 #include <cstdlib>
 #include <iostream>
@@ -119,8 +119,8 @@ void provideRuntimeFolder()
 {
     if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
         return;
-    const std::string folder = QDir::tempPath().toStdString() + std::string(PathSeparator) + "runtime-" +
-                               std::to_string(getuid());
+    const std::string folder =
+        QDir::tempPath().toStdString() + std::string(PathSeparator) + "runtime-" + std::to_string(getuid());
     mkdir(folder.c_str(), 0700);
     qputenv("XDG_RUNTIME_DIR", folder.c_str());
 }
@@ -134,8 +134,8 @@ int main(int argc, char** argv)
     // A batch run needs no display: without one it runs offscreen, and its
     // boxes go to standard error as if answered.
     const bool displayFound = chooseDisplay();
-    const bool headless = hasBatchSwitch(arguments, activeCodePage()) &&
-                          (!displayFound || namesNoScreen(qgetenv("QT_QPA_PLATFORM")));
+    const bool headless =
+        hasBatchSwitch(arguments, activeCodePage()) && (!displayFound || namesNoScreen(qgetenv("QT_QPA_PLATFORM")));
     if (headless) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         provideRuntimeFolder();

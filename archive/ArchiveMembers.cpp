@@ -19,8 +19,8 @@ bool sameMembers(const std::vector<unlha::Member>& a, const std::vector<unlha::M
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const unlha::Member& x, const unlha::Member& y) {
         return x.path == y.path && x.originalSize == y.originalSize && x.mtime == y.mtime &&
-               x.mtimeNanoseconds == y.mtimeNanoseconds && x.crc == y.crc && x.isDirectory() == y.isDirectory() &&
-               x.unixMode == y.unixMode;
+            x.mtimeNanoseconds == y.mtimeNanoseconds && x.crc == y.crc && x.isDirectory() == y.isDirectory() &&
+            x.unixMode == y.unixMode;
     });
 }
 

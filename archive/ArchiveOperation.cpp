@@ -66,8 +66,8 @@ std::vector<TaskStep> withSteps(std::vector<TaskStep> checks, std::vector<TaskSt
 
 }  // namespace
 
-ArchiveOperation::ArchiveOperation(std::vector<TaskStep> steps, ProgressCallback progress,
-                                   std::vector<TaskFinish> finishes)
+ArchiveOperation::ArchiveOperation(
+    std::vector<TaskStep> steps, ProgressCallback progress, std::vector<TaskFinish> finishes)
     : steps_(std::move(steps)), progress_(std::move(progress)), finishes_(std::move(finishes))
 {
 }
@@ -103,13 +103,13 @@ void ArchiveOperation::runSteps(const ArchiveTask& task, int number, int count)
 ArchiveOperation backupOperation(ProgressCallback progress, TaskHooks hooks)
 {
     return ArchiveOperation(withSteps({refuseUnsafeArchivePath, refuseNonPackingCommand}, std::move(hooks.steps)),
-                            std::move(progress), std::move(hooks.finishes));
+        std::move(progress), std::move(hooks.finishes));
 }
 
 ArchiveOperation restoreOperation(ProgressCallback progress, TaskHooks hooks)
 {
-    return ArchiveOperation(withSteps({refuseUnsafeArchivePath}, std::move(hooks.steps)), std::move(progress),
-                            std::move(hooks.finishes));
+    return ArchiveOperation(
+        withSteps({refuseUnsafeArchivePath}, std::move(hooks.steps)), std::move(progress), std::move(hooks.finishes));
 }
 
 }  // namespace vesk

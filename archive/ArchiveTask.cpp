@@ -85,20 +85,20 @@ std::vector<std::string> commandWords(const std::string& commandLine)
 ArchiveTask backupTask(const ArchiveSettings& settings, const std::string& title, const std::string& fileArgs)
 {
     return {title, settings.backupFolder + title + ".lzh",
-            backupCommandLine(settings.archiveCommand, settings.dialogSwitch, settings.backupFolder, title, fileArgs),
-            [fileArgs] {
-                std::uint64_t total = 0;
-                for (const std::string& name : commandWords(fileArgs))
-                    total += bytesNamed(name);
-                return total;
-            }};
+        backupCommandLine(settings.archiveCommand, settings.dialogSwitch, settings.backupFolder, title, fileArgs),
+        [fileArgs] {
+            std::uint64_t total = 0;
+            for (const std::string& name : commandWords(fileArgs))
+                total += bytesNamed(name);
+            return total;
+        }};
 }
 
 ArchiveTask restoreTask(const ArchiveSettings& settings, const ArchiveFile& archive)
 {
     const std::string archivePath = settings.backupFolder + archive.fileName;
     return {archive.name, archivePath, restoreCommandLineFor(settings, archive),
-            [archivePath] { return archiver().unpackedBytes(archivePath); }};
+        [archivePath] { return archiver().unpackedBytes(archivePath); }};
 }
 
 }  // namespace vesk

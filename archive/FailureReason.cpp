@@ -87,45 +87,42 @@ std::string failureReason(int resultCode, const std::string& log)
     namespace result = unlha::result;
     const std::string line = firstError(log);
     switch (resultCode) {
-    case result::BadCommandLine:
-        return "コマンドラインが正しくありません";
-    case result::ArchiveNotFound:
-        return "アーカイブが見つかりません";
-    case result::ArchiveNotReadable: {
-        const std::string cause = systemCause(line);
-        if (cause == "アクセスが拒否されました")
-            return withCause("アーカイブを読み込めません", cause);
-        return "アーカイブが壊れています";
-    }
-    case result::CrcError: {
-        const std::string prefix = "CRC error in ";
-        if (startsWith(line, prefix))
-            return "アーカイブが壊れています（" + line.substr(prefix.size()) + " のCRCエラー）";
-        return "アーカイブが壊れています（CRCエラー）";
-    }
-    case result::ArchiveNotWritable: {
-        const std::string notAFile = " exists and is not a file";
-        if (line.size() > notAFile.size() && line.compare(line.size() - notAFile.size(), notAFile.size(), notAFile) == 0)
-            return "アーカイブの場所にファイルでないものがあります";
-        return withCause("アーカイブを書き込めません", systemCause(line));
-    }
-    case result::NothingToPack:
-        return "圧縮するファイルがありません";
-    case result::SourceNotReadable: {
-        const std::string path = pathAfter(line, "cannot read ");
-        return withCause(path.empty() ? "ファイルを読み込めません" : path + " を読み込めません", systemCause(line));
-    }
-    case result::ExtractFailed: {
-        const std::string path = pathAfter(line, "not extracted: ", "cannot ");
-        return withCause(path.empty() ? "ファイルを書き込めません" : path + " を書き込めません", systemCause(line));
-    }
-    case result::UnsafeMember: {
-        const std::string path = pathAfter(line, "refused ");
-        return path.empty() ? "安全でないファイルが含まれています"
-                            : "安全でないファイルが含まれています（" + path + "）";
-    }
-    default:
-        return "アーカイブの処理に失敗しました（結果 " + std::to_string(resultCode) + "）";
+        case result::BadCommandLine: return "コマンドラインが正しくありません";
+        case result::ArchiveNotFound: return "アーカイブが見つかりません";
+        case result::ArchiveNotReadable: {
+            const std::string cause = systemCause(line);
+            if (cause == "アクセスが拒否されました")
+                return withCause("アーカイブを読み込めません", cause);
+            return "アーカイブが壊れています";
+        }
+        case result::CrcError: {
+            const std::string prefix = "CRC error in ";
+            if (startsWith(line, prefix))
+                return "アーカイブが壊れています（" + line.substr(prefix.size()) + " のCRCエラー）";
+            return "アーカイブが壊れています（CRCエラー）";
+        }
+        case result::ArchiveNotWritable: {
+            const std::string notAFile = " exists and is not a file";
+            if (line.size() > notAFile.size() &&
+                line.compare(line.size() - notAFile.size(), notAFile.size(), notAFile) == 0)
+                return "アーカイブの場所にファイルでないものがあります";
+            return withCause("アーカイブを書き込めません", systemCause(line));
+        }
+        case result::NothingToPack: return "圧縮するファイルがありません";
+        case result::SourceNotReadable: {
+            const std::string path = pathAfter(line, "cannot read ");
+            return withCause(path.empty() ? "ファイルを読み込めません" : path + " を読み込めません", systemCause(line));
+        }
+        case result::ExtractFailed: {
+            const std::string path = pathAfter(line, "not extracted: ", "cannot ");
+            return withCause(path.empty() ? "ファイルを書き込めません" : path + " を書き込めません", systemCause(line));
+        }
+        case result::UnsafeMember: {
+            const std::string path = pathAfter(line, "refused ");
+            return path.empty() ? "安全でないファイルが含まれています"
+                                : "安全でないファイルが含まれています（" + path + "）";
+        }
+        default: return "アーカイブの処理に失敗しました（結果 " + std::to_string(resultCode) + "）";
     }
 }
 

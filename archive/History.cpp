@@ -48,7 +48,7 @@ void makeFolder(const std::string& folder, const std::string& failure)
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))
         throw HistoryError(failure + "（履歴フォルダ「" + folder + "」を作れません：" +
-                           (error ? systemReason(error.message()) : systemText(ENOTDIR)) + "）");
+            (error ? systemReason(error.message()) : systemText(ENOTDIR)) + "）");
 }
 
 bool linkUnsupported(int error)
@@ -91,7 +91,7 @@ void copyAtomically(const std::string& from, const std::string& to, const std::s
         if (error != 0)
             break;
     }
-    struct stat info {};
+    struct stat info { };
     if (error == 0 && fstat(in, &info) != 0)
         error = errno;
     const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
@@ -114,7 +114,7 @@ bool endsWithLzh(const std::string& name)
         return false;
     std::string extension = name.substr(name.size() - 4);
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension == ".lzh";
 }
 
@@ -145,7 +145,7 @@ Generation::Generation(std::string archivePath, std::string historyFolder, int k
 {
     if (keep_ <= 0)
         return;
-    struct stat archive {};
+    struct stat archive { };
     if (stat(archivePath_.c_str(), &archive) != 0) {
         if (errno == ENOENT)
             return;
@@ -178,9 +178,9 @@ void Generation::settle()
     if (keep_ <= 0)
         return;
     if (!path_.empty()) {
-        struct stat archive {};
-        bool unchanged = stat(archivePath_.c_str(), &archive) == 0 && archive.st_dev == device_ &&
-                         archive.st_ino == inode_;
+        struct stat archive { };
+        bool unchanged =
+            stat(archivePath_.c_str(), &archive) == 0 && archive.st_dev == device_ && archive.st_ino == inode_;
         if (!unchanged) {
             try {
                 unchanged = sameMembers(archiveMembers(path_), archiveMembers(archivePath_));
@@ -199,8 +199,8 @@ void Generation::settle()
         rmdir(folder.parent_path().c_str());
 }
 
-std::string keepBeforeRestore(const std::string& historyFolder, const std::vector<unlha::Member>& members,
-                              std::time_t now, int keep)
+std::string keepBeforeRestore(
+    const std::string& historyFolder, const std::vector<unlha::Member>& members, std::time_t now, int keep)
 {
     if (keep <= 0)
         return {};
@@ -209,7 +209,7 @@ std::string keepBeforeRestore(const std::string& historyFolder, const std::vecto
         if (member.isDirectory())
             continue;
         const std::string path = restoredPath(member);
-        struct stat info {};
+        struct stat info { };
         if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
             std::find(live.begin(), live.end(), path) == live.end())
             live.push_back(path);
@@ -241,7 +241,7 @@ void trimHistory(const std::string& historyFolder, int keep, const std::vector<s
         return;
     std::vector<std::pair<dev_t, ino_t>> sparedFiles;
     for (const std::string& path : spared) {
-        struct stat info {};
+        struct stat info { };
         if (!path.empty() && stat(path.c_str(), &info) == 0)
             sparedFiles.emplace_back(info.st_dev, info.st_ino);
     }
@@ -256,18 +256,18 @@ void trimHistory(const std::string& historyFolder, int keep, const std::vector<s
     int sparedCount = 0;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        struct stat info {};
+        struct stat info { };
         if (!isHistoryName(name) || !endsWithLzh(name) || lstat((historyFolder + name).c_str(), &info) != 0 ||
             !S_ISREG(info.st_mode))
             continue;
-        const bool isSpared = std::find(sparedFiles.begin(), sparedFiles.end(),
-                                        std::pair{info.st_dev, info.st_ino}) != sparedFiles.end();
+        const bool isSpared =
+            std::find(sparedFiles.begin(), sparedFiles.end(), std::pair{info.st_dev, info.st_ino}) != sparedFiles.end();
         sparedCount += isSpared;
         archives.push_back({name, isSpared});
     }
     closedir(dir);
     std::sort(archives.begin(), archives.end(),
-              [](const Kept& a, const Kept& b) { return ageOrder(a.name) > ageOrder(b.name); });
+        [](const Kept& a, const Kept& b) { return ageOrder(a.name) > ageOrder(b.name); });
     int kept = sparedCount;
     for (const Kept& archive : archives) {
         if (archive.spared)

@@ -54,8 +54,8 @@ private:
 // "<stamp of now> リストア前.lzh". Returns the copy's path, or empty when
 // there was nothing to keep or `keep` is 0. Raises HistoryError when the copy
 // cannot be written; the restore must not run then.
-std::string keepBeforeRestore(const std::string& historyFolder, const std::vector<unlha::Member>& members,
-                              std::time_t now, int keep);
+std::string keepBeforeRestore(
+    const std::string& historyFolder, const std::vector<unlha::Member>& members, std::time_t now, int keep);
 
 // Removes all but the newest `keep` archives of a history folder (names that
 // begin with a stamp and end in ".lzh"; nothing else there is touched),

@@ -27,7 +27,7 @@ std::pair<std::string_view, std::string_view> lastComponent(std::string_view pat
 
 bool exists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return lstat(path.c_str(), &info) == 0;
 }
 
@@ -36,12 +36,12 @@ bool exists(const std::string& path)
 std::string historyFolder(const std::string& backupFolder, const std::string& title)
 {
     return backupFolder + std::string(HistoryFolderName) + std::string(PathSeparator) + title +
-           std::string(PathSeparator);
+        std::string(PathSeparator);
 }
 
 std::string historyStamp(std::time_t time)
 {
-    std::tm local {};
+    std::tm local{};
     localtime_r(&time, &local);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H.%M.%S", &local);

@@ -15,8 +15,7 @@
 namespace vesk {
 
 std::optional<std::string> prepareRestore(const RestoreSafety& safety, const std::string& backupFolder,
-                                          const std::string& archiveName, const std::string& archivePath,
-                                          std::time_t now)
+    const std::string& archiveName, const std::string& archivePath, std::time_t now)
 {
     // The same file the restore command will open.
     const std::string archiveFile = unlha::archiveToRead(archivePath);
@@ -28,7 +27,7 @@ std::optional<std::string> prepareRestore(const RestoreSafety& safety, const std
     } catch (const unlha::FormatError&) {
         return std::string("アーカイブが壊れています");
     } catch (const unlha::Error& e) {
-        struct stat info {};
+        struct stat info { };
         if (stat(archiveFile.c_str(), &info) != 0 && errno == ENOENT)
             return std::string("アーカイブが見つかりません");
         return std::string("アーカイブを読み込めません（") + e.what() + "）";

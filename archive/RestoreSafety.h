@@ -18,7 +18,6 @@ struct RestoreSafety {
 // (which is then trimmed, unless the archive comes from that history folder).
 // Returns why the restore must not run, or nothing when it may.
 std::optional<std::string> prepareRestore(const RestoreSafety& safety, const std::string& backupFolder,
-                                          const std::string& archiveName, const std::string& archivePath,
-                                          std::time_t now);
+    const std::string& archiveName, const std::string& archivePath, std::time_t now);
 
 }  // namespace vesk

@@ -59,15 +59,14 @@ bool allowedBy(const GameEntry& definition, const std::string& path)
     if (below(path, unlha::absolutePath(definition.Folder)))
         return true;
     const std::vector<std::string> words = unlha::splitCommandLine(definition.FileArgs);
-    return std::any_of(words.begin(), words.end(), [&](const std::string& word) {
-        return !word.empty() && covers(namedPath(word), path);
-    });
+    return std::any_of(words.begin(), words.end(),
+        [&](const std::string& word) { return !word.empty() && covers(namedPath(word), path); });
 }
 
 }  // namespace
 
-std::optional<std::string> restoreScopeRefusal(const std::string& title, const std::vector<GameEntry>& definitions,
-                                               const std::vector<unlha::Member>& members)
+std::optional<std::string> restoreScopeRefusal(
+    const std::string& title, const std::vector<GameEntry>& definitions, const std::vector<unlha::Member>& members)
 {
     // An archive without members writes nothing, wherever its game lives.
     if (definitions.empty() && !members.empty())
@@ -75,7 +74,7 @@ std::optional<std::string> restoreScopeRefusal(const std::string& title, const s
     for (const unlha::Member& member : members) {
         const std::string path = restoredPath(member);
         const bool allowed = std::any_of(definitions.begin(), definitions.end(),
-                                         [&](const GameEntry& definition) { return allowedBy(definition, path); });
+            [&](const GameEntry& definition) { return allowedBy(definition, path); });
         if (!allowed)
             return "「" + path + "」はセーブフォルダ「" + definitions.front().Folder + "」の外にあるため書き戻せません";
     }

@@ -25,7 +25,7 @@ std::vector<std::string> definitionFiles(const std::string& folder)
         if (name.starts_with(".") || !matchesMask(name, "*.txt"))
             continue;
         const std::string path = folder + std::string(PathSeparator) + name;
-        struct stat info {};
+        struct stat info { };
         if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
             paths.push_back(path);
     }

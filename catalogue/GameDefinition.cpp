@@ -34,7 +34,7 @@ bool opensForReading(const std::string& path)
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat info {};
+    struct stat info { };
     const bool isFile = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
     close(fd);
     return isFile;
@@ -66,8 +66,7 @@ bool readGameDefinition(const std::string& fileName, GameEntry& entry, CheckFile
     std::size_t next = 0;
     if (lines.line(next++) != Header)
         return false;
-    if (!takeField(lines, next, entry.Title, {}) ||
-        !takeField(lines, next, entry.Folder, PathSeparator) ||
+    if (!takeField(lines, next, entry.Title, {}) || !takeField(lines, next, entry.Folder, PathSeparator) ||
         !takeField(lines, next, entry.CheckFile, {}))
         return false;
     if (check == CheckFileRule::MustOpen && !opensForReading(entry.Folder + entry.CheckFile))

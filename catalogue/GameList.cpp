@@ -6,8 +6,8 @@
 
 namespace vesk {
 
-int readGameList(const std::vector<std::string>& names, const ReadDefinition& read,
-                 const std::function<void(int slot)>& accepted)
+int readGameList(
+    const std::vector<std::string>& names, const ReadDefinition& read, const std::function<void(int slot)>& accepted)
 {
     const std::size_t examined = std::min(names.size(), static_cast<std::size_t>(MaxGames));
     int count = 0;

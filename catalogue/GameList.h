@@ -13,7 +13,7 @@ using ReadDefinition = std::function<bool(const std::string& fileName, int slot)
 // slots from 0; `accepted(slot)` runs after each acceptance. Returns the
 // number accepted. An error from `read` ends the walk and goes on to the
 // caller, the games accepted before it already reported.
-int readGameList(const std::vector<std::string>& names, const ReadDefinition& read,
-                 const std::function<void(int slot)>& accepted);
+int readGameList(
+    const std::vector<std::string>& names, const ReadDefinition& read, const std::function<void(int slot)>& accepted);
 
 }  // namespace vesk

@@ -20,10 +20,12 @@ namespace {
 constexpr std::uint64_t DecodeLimit = 4u << 20;
 
 // The reader takes a path, so each input goes into one in-memory file.
-int inputFile() {
+int inputFile()
+{
     static int fd = [] {
         int f = memfd_create("fuzz-archive", 0);
-        if (f < 0) std::abort();
+        if (f < 0)
+            std::abort();
         return f;
     }();
     return fd;
@@ -31,13 +33,16 @@ int inputFile() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     int fd = inputFile();
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
+        std::abort();
     try {
         unlha::ArchiveReader reader("/proc/self/fd/" + std::to_string(fd));
         while (const unlha::Member* m = reader.next()) {
-            if (m->originalSize > DecodeLimit) continue;
+            if (m->originalSize > DecodeLimit)
+                continue;
             unlha::NullSink sink;
             reader.extract(sink);
         }

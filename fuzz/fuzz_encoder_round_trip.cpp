@@ -26,7 +26,7 @@ constexpr std::size_t MaxInput = 5u << 20;
 
 class Recipe {
 public:
-    Recipe(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    Recipe(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) { }
     bool done() const { return at_ >= size_; }
     std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
     unsigned word() { return byte() | (unsigned{byte()} << 8); }
@@ -39,7 +39,8 @@ private:
 
 // Literal bytes, copies of earlier output (overlapping, near or beyond the
 // window), runs of one byte, and noise.
-Bytes cook(Recipe& recipe) {
+Bytes cook(Recipe& recipe)
+{
     Bytes out;
     std::uint32_t noise = 1;
     while (!recipe.done() && out.size() < MaxInput) {
@@ -48,14 +49,18 @@ Bytes cook(Recipe& recipe) {
         switch (op % 4) {
             case 0: {
                 const std::size_t n = std::min<std::size_t>(op / 4 + 1, room);
-                for (std::size_t i = 0; i < n; ++i) out.push_back(recipe.byte());
+                for (std::size_t i = 0; i < n; ++i)
+                    out.push_back(recipe.byte());
                 break;
             }
             case 1: {
-                if (out.empty()) break;
-                const std::size_t distance = std::min<std::size_t>((recipe.word() | (op & 0x04u) << 14) + 1, out.size());
+                if (out.empty())
+                    break;
+                const std::size_t distance =
+                    std::min<std::size_t>((recipe.word() | (op & 0x04u) << 14) + 1, out.size());
                 const std::size_t n = std::min<std::size_t>(std::size_t{recipe.word()} << (op >> 5), room);
-                for (std::size_t i = 0; i < n; ++i) out.push_back(out[out.size() - distance]);
+                for (std::size_t i = 0; i < n; ++i)
+                    out.push_back(out[out.size() - distance]);
                 break;
             }
             case 2: {
@@ -78,21 +83,25 @@ Bytes cook(Recipe& recipe) {
     return out;
 }
 
-[[noreturn]] void fail(const char* what, std::size_t stream, std::size_t size) {
+[[noreturn]] void fail(const char* what, std::size_t stream, std::size_t size)
+{
     std::fprintf(stderr, "stream %zu of %zu bytes: %s\n", stream, size, what);
     std::abort();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
     const unlha::Method methods[] = {unlha::Method::Lh5, unlha::Method::Lh6, unlha::Method::Lh7};
     const unlha::Method method = methods[data[0] % 3];
     const std::size_t streamCount = 1 + data[1] % 3;
     Recipe recipe(data + 2, size - 2);
     std::vector<Bytes> inputs;
-    for (std::size_t i = 0; i < streamCount; ++i) inputs.push_back(cook(recipe));
+    for (std::size_t i = 0; i < streamCount; ++i)
+        inputs.push_back(cook(recipe));
 
     // One encoder for all, as an archive uses it; streams come out in order.
     static unlha::LhEncoder encoder;
@@ -101,28 +110,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t collecting = 0;
     auto collectOne = [&] {
         const unlha::LhEncoder::Collected part = encoder.collect(sinks[collecting]);
-        if (part.streamEnded) lengths[collecting++] = part.length;
+        if (part.streamEnded)
+            lengths[collecting++] = part.length;
     };
     for (const Bytes& input : inputs) {
         unlha::MemorySource in(input);
         encoder.start(method, in, input.size(), input.size(), collectOne);
     }
-    while (encoder.waiting() > 0) collectOne();
-    if (collecting != inputs.size()) fail("not every stream came out", collecting, 0);
+    while (encoder.waiting() > 0)
+        collectOne();
+    if (collecting != inputs.size())
+        fail("not every stream came out", collecting, 0);
 
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         // No length: the stream would not have been smaller than the input,
         // or shorter than 8 bytes; the member is then stored.
-        if (!lengths[i]) continue;
+        if (!lengths[i])
+            continue;
         const Bytes& stream = sinks[i].bytes;
-        if (*lengths[i] != stream.size()) fail("length differs from the bytes written", i, inputs[i].size());
-        if (stream.size() >= inputs[i].size()) fail("not smaller than the input", i, inputs[i].size());
+        if (*lengths[i] != stream.size())
+            fail("length differs from the bytes written", i, inputs[i].size());
+        if (stream.size() >= inputs[i].size())
+            fail("not smaller than the input", i, inputs[i].size());
         const std::string broken = unlha::test::checkStream(method, stream, inputs[i].size());
-        if (!broken.empty()) fail(broken.c_str(), i, inputs[i].size());
+        if (!broken.empty())
+            fail(broken.c_str(), i, inputs[i].size());
         unlha::MemorySource packed(stream);
         unlha::MemorySink unpacked;
         unlha::decodeLh(method, packed, stream.size(), unpacked, inputs[i].size());
-        if (unpacked.bytes != inputs[i]) fail("decodes to other bytes", i, inputs[i].size());
+        if (unpacked.bytes != inputs[i])
+            fail("decodes to other bytes", i, inputs[i].size());
     }
     return 0;
 }

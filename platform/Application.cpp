@@ -31,7 +31,7 @@ void setUpJapaneseToolkit()
     QLocale::setDefault(japanese);
     auto* translator = new QTranslator(qApp);
     if (translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
     else
         delete translator;

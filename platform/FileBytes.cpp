@@ -12,7 +12,7 @@ namespace {
 
 TextFileRead readOpened(int fd, std::string& bytes)
 {
-    struct stat info {};
+    struct stat info { };
     if (fstat(fd, &info) != 0)
         return TextFileRead::Unreadable;
     if (!S_ISREG(info.st_mode))

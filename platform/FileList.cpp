@@ -17,15 +17,15 @@ namespace vesk {
 std::string ioErrorText(int errorCode)
 {
     switch (errorCode) {
-    case ENOENT: return "ﾌｧｲﾙが見つかりません";
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return "ﾌｧｲﾙ名が無効です";
-    case EMFILE:
-    case ENFILE: return "ｵｰﾌﾟﾝされているﾌｧｲﾙが多すぎます";
-    case EACCES:
-    case EPERM: return "ﾌｧｲﾙ ｱｸｾｽが拒否されました";
-    default: return "I/O ｴﾗｰ " + std::to_string(errorCode);
+        case ENOENT: return "ﾌｧｲﾙが見つかりません";
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP: return "ﾌｧｲﾙ名が無効です";
+        case EMFILE:
+        case ENFILE: return "ｵｰﾌﾟﾝされているﾌｧｲﾙが多すぎます";
+        case EACCES:
+        case EPERM: return "ﾌｧｲﾙ ｱｸｾｽが拒否されました";
+        default: return "I/O ｴﾗｰ " + std::to_string(errorCode);
     }
 }
 
@@ -72,7 +72,7 @@ std::vector<std::string> readNames(const std::string& mask)
         const std::string name = entry->d_name;
         if (name.empty() || name[0] == '.')
             continue;
-        struct stat info {};
+        struct stat info { };
         if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
         if (matchesMask(name, mask))

@@ -30,8 +30,8 @@ FolderPickerHandler setFolderPickerHandler(FolderPickerHandler handler)
 
 std::unique_ptr<QFileDialog> newFolderDialog(QWidget* owner, const std::string& title)
 {
-    auto dialog = std::make_unique<QFileDialog>(owner, QString::fromUtf8(title),
-                                                QString::fromUtf8(PathSeparator.data(), PathSeparator.size()));
+    auto dialog = std::make_unique<QFileDialog>(
+        owner, QString::fromUtf8(title), QString::fromUtf8(PathSeparator.data(), PathSeparator.size()));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     return dialog;

@@ -8,8 +8,7 @@ namespace vesk {
 // Runs one handler. An error that escapes it is shown by the error display
 // instead of reaching the event loop, and the program goes on. Returns false
 // when an error was shown.
-template <class Handler>
-bool guarded(Handler&& handler) noexcept
+template <class Handler> bool guarded(Handler&& handler) noexcept
 {
     try {
         handler();

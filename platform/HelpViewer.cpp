@@ -41,8 +41,8 @@ QString missingFileText(const QString& path)
 
 void showHelpContents(const std::string& helpFile, QWidget* owner)
 {
-    auto* window = owner ? owner->findChild<QWidget*>(QString::fromUtf8(HelpViewerName), Qt::FindDirectChildrenOnly)
-                         : nullptr;
+    auto* window =
+        owner ? owner->findChild<QWidget*>(QString::fromUtf8(HelpViewerName), Qt::FindDirectChildrenOnly) : nullptr;
     QTextBrowser* browser = window ? window->findChild<QTextBrowser*>() : newViewer(owner);
     window = browser->window();
 

@@ -12,12 +12,9 @@ LineFile LineFile::load(const std::string& fileName)
 {
     std::string text;
     switch (readTextFile(fileName, text)) {
-    case TextFileRead::Read:
-        return fromText(text);
-    case TextFileRead::TooLarge:
-        throw Error("ﾌｧｲﾙ " + fileName + " は大きすぎて開けません");
-    default:
-        throw Error("ﾌｧｲﾙ " + fileName + " は開けません");
+        case TextFileRead::Read: return fromText(text);
+        case TextFileRead::TooLarge: throw Error("ﾌｧｲﾙ " + fileName + " は大きすぎて開けません");
+        default: throw Error("ﾌｧｲﾙ " + fileName + " は開けません");
     }
 }
 

@@ -18,7 +18,7 @@ namespace {
 // dismissed with Escape or its close box.
 class Box : public QMessageBox {
 public:
-    explicit Box(bool question) : question_(question) {}
+    explicit Box(bool question) : question_(question) { }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -42,10 +42,10 @@ private:
 QMessageBox::Icon iconOf(int flags)
 {
     switch (flags & 0xF0) {
-    case MbIconStop: return QMessageBox::Critical;
-    case MbIconWarning: return QMessageBox::Warning;
-    case MbIconInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+        case MbIconStop: return QMessageBox::Critical;
+        case MbIconWarning: return QMessageBox::Warning;
+        case MbIconInformation: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
     }
 }
 
@@ -60,8 +60,8 @@ std::unique_ptr<QMessageBox> createQtMessageBox(const std::string& text, const s
     box->setWindowTitle(toDisplay(caption));
     box->setText(toDisplay(text));
     if (question) {
-        box->setWindowFlags((box->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
-                            ~Qt::WindowCloseButtonHint);
+        box->setWindowFlags(
+            (box->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
         QPushButton* yes = box->addButton(QString::fromUtf8("はい(&Y)"), QMessageBox::YesRole);
         box->addButton(QString::fromUtf8("いいえ(&N)"), QMessageBox::NoRole);
         box->setDefaultButton(yes);

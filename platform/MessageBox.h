@@ -20,8 +20,7 @@ inline constexpr int IdYes = 6;
 inline constexpr int IdNo = 7;
 
 // Shows one modal box and returns the button chosen.
-using MessageBoxHandler =
-    std::function<int(const std::string& text, const std::string& caption, int flags)>;
+using MessageBoxHandler = std::function<int(const std::string& text, const std::string& caption, int flags)>;
 
 // A Qt message box: buttons and icon as the flags say, the first button the
 // default, and a Yes/No box that neither Escape nor the close box dismisses.

@@ -119,16 +119,16 @@ std::string cannotWrite(const std::string& path)
 // replacing it by rename would otherwise get round its protection.
 bool isReadOnly(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (stat(path.c_str(), &info) != 0)
         return false;
     return !S_ISREG(info.st_mode) || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-           access(path.c_str(), W_OK) != 0;
+        access(path.c_str(), W_OK) != 0;
 }
 
 mode_t modeForNewFile(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (stat(path.c_str(), &info) == 0)
         return info.st_mode & 07777;
     const mode_t mask = umask(0);
@@ -140,7 +140,7 @@ mode_t modeForNewFile(const std::string& path)
 // so the link stays.
 std::string realFile(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
         return path;
     std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
@@ -163,8 +163,8 @@ void replaceAtomically(const std::string& path, const std::string& contents)
 
 }  // namespace
 
-std::string readProfileString(const std::string& section, const std::string& key,
-                              const std::string& defaultValue, const std::string& path)
+std::string readProfileString(
+    const std::string& section, const std::string& key, const std::string& defaultValue, const std::string& path)
 {
     std::string text;
     if (readTextFile(path, text) != TextFileRead::Read)
@@ -180,20 +180,17 @@ std::string readProfileString(const std::string& section, const std::string& key
     return line.substr(line.find('=') + 1, MaxProfileValue);
 }
 
-void writeProfileString(const std::string& section, const std::string& key,
-                        const std::string& value, const std::string& path)
+void writeProfileString(
+    const std::string& section, const std::string& key, const std::string& value, const std::string& path)
 {
     // A file that is there but cannot be read whole is never replaced: its
     // other lines would be lost.
     std::string text;
     switch (readTextFile(path, text)) {
-    case TextFileRead::Read:
-    case TextFileRead::Missing:
-        break;
-    case TextFileRead::TooLarge:
-        throw Error(path + " は大きすぎて書き込めません");
-    default:
-        throw Error(cannotWrite(path));
+        case TextFileRead::Read:
+        case TextFileRead::Missing: break;
+        case TextFileRead::TooLarge: throw Error(path + " は大きすぎて書き込めません");
+        default: throw Error(cannotWrite(path));
     }
     std::vector<Line> lines = splitLines(text);
     const std::string lineBreak = lines.empty() || lines.front().lineBreak.empty() ? "\n" : lines.front().lineBreak;

@@ -14,8 +14,8 @@ inline constexpr std::size_t MaxProfileValue = 1023;
 // missing, or when the file is not a regular file of at most
 // MaxTextFileSize bytes (it is opened without blocking). A key present with an empty value gives the empty text. Never
 // raises and never creates the file.
-std::string readProfileString(const std::string& section, const std::string& key,
-                              const std::string& defaultValue, const std::string& path);
+std::string readProfileString(
+    const std::string& section, const std::string& key, const std::string& defaultValue, const std::string& path);
 
 // Sets the key to `value`, creating the file, the section or the key where it
 // is missing and keeping every other line as it was. A key that is there
@@ -24,7 +24,7 @@ std::string readProfileString(const std::string& section, const std::string& key
 // atomically. Raises "<path> に書き込めません" when it cannot be written or
 // the file there cannot be read whole, and "<path> は大きすぎて書き込めません"
 // when that file is larger than MaxTextFileSize.
-void writeProfileString(const std::string& section, const std::string& key,
-                        const std::string& value, const std::string& path);
+void writeProfileString(
+    const std::string& section, const std::string& key, const std::string& value, const std::string& path);
 
 }  // namespace vesk

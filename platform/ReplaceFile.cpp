@@ -45,7 +45,7 @@ void removeStale(const std::string& folder, const std::string& name)
         bool suffix = true;
         for (std::size_t i = prefix.size(); i < found.size(); ++i)
             suffix = suffix && std::isalnum(static_cast<unsigned char>(found[i]));
-        struct stat info {};
+        struct stat info { };
         if (suffix && fstatat(dirfd(dir), found.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
             now - info.st_mtim.tv_sec > Day)
             unlinkat(dirfd(dir), found.c_str(), 0);
@@ -120,7 +120,7 @@ void setNamedReplacement(bool named)
 }
 
 bool replaceFile(const std::string& folder, const std::string& name, const std::string& contents, mode_t mode,
-                 const std::function<void()>& beforePlacing)
+    const std::function<void()>& beforePlacing)
 {
     const int unnamed =
         namedOnly ? -1 : open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);

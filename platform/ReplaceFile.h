@@ -18,7 +18,7 @@ namespace vesk {
 // `beforePlacing` runs when the new file is complete, before it takes the
 // old one's place (for tests).
 bool replaceFile(const std::string& folder, const std::string& name, const std::string& contents, mode_t mode,
-                 const std::function<void()>& beforePlacing = {});
+    const std::function<void()>& beforePlacing = {});
 
 // For tests: write under a hidden name, as where unnamed files are missing.
 void setNamedReplacement(bool named);

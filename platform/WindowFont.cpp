@@ -13,8 +13,8 @@ const char* const WindowFace = "ＭＳ Ｐゴシック";
 QFont windowFont()
 {
     QFont::insertSubstitutions(QString::fromUtf8(WindowFace),
-                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPAexGothic"),
-                                QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
+        {QStringLiteral("IPAPGothic"), QStringLiteral("IPAexGothic"), QStringLiteral("Noto Sans CJK JP"),
+            QStringLiteral("VL PGothic")});
     QFont font(QString::fromUtf8(WindowFace));
     font.setPixelSize(12);
     font.setStyleHint(QFont::SansSerif);

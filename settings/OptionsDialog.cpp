@@ -22,8 +22,7 @@ ModalRunner& currentRunner()
     return runner;
 }
 
-template <class Control>
-Control* newControl(QWidget* parent, const char* name, const char* caption, QRect place)
+template <class Control> Control* newControl(QWidget* parent, const char* name, const char* caption, QRect place)
 {
     auto* control = new Control(QString::fromUtf8(caption), parent);
     control->setObjectName(QString::fromUtf8(name));
@@ -39,8 +38,7 @@ ModalRunner setModalRunner(ModalRunner runner)
     return runner;
 }
 
-TForm2::TForm2(std::string& backupFolder, std::string& archiveCommand, std::string& dialogSwitch,
-               QWidget* parent)
+TForm2::TForm2(std::string& backupFolder, std::string& archiveCommand, std::string& dialogSwitch, QWidget* parent)
     : QDialog(parent), BackupFolder(backupFolder), ArchiveCommand(archiveCommand), DialogSwitch(dialogSwitch)
 {
     setObjectName(QStringLiteral("Form2"));
@@ -48,7 +46,7 @@ TForm2::TForm2(std::string& backupFolder, std::string& archiveCommand, std::stri
     // A fixed dialog frame: a title and a close box, no resizing, no
     // minimise or maximise box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     // The program's other windows take no input while it is open.
     setWindowModality(Qt::ApplicationModal);
     setFont(windowFont());

@@ -21,8 +21,8 @@ class TForm2 : public QDialog {
 
 public:
     // Builds the controls, then runs FormCreate in the guard.
-    TForm2(std::string& backupFolder, std::string& archiveCommand, std::string& dialogSwitch,
-           QWidget* parent = nullptr);
+    TForm2(
+        std::string& backupFolder, std::string& archiveCommand, std::string& dialogSwitch, QWidget* parent = nullptr);
 
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;

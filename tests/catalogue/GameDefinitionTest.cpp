@@ -21,13 +21,12 @@ namespace {
 const std::string ListIndexError = "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています";
 
 // A literal with its zero bytes.
-template <std::size_t N>
-std::string bytes(const char (&text)[N])
+template <std::size_t N> std::string bytes(const char (&text)[N])
 {
     return std::string(text, N - 1);
 }
 
-struct Rejected {};
+struct Rejected { };
 struct Fails {
     std::string error;
 };
@@ -96,45 +95,45 @@ struct Case {
 
 const std::vector<Case> Cases = {
     {"comments, empty lines and a left-out file",
-     "GSP-DATA\n; Sample Quest, all three slots\nSample Quest\n\nsave\nsystem.dat\nfirst.sav\n"
-     ";second.sav is left out\nthird.sav\n#EOF\nanything after the end marker\n",
-     GameEntry{"Sample Quest", "save/", "system.dat", "\"save/first.sav\" \"save/third.sav\" "}},
+        "GSP-DATA\n; Sample Quest, all three slots\nSample Quest\n\nsave\nsystem.dat\nfirst.sav\n"
+        ";second.sav is left out\nthird.sav\n#EOF\nanything after the end marker\n",
+        GameEntry{"Sample Quest", "save/", "system.dat", "\"save/first.sav\" \"save/third.sav\" "}},
     {"CR LF breaks, none after the marker", "GSP-DATA\r\nT\r\nsave\r\nsystem.dat\r\na.sav\r\n#EOF",
-     GameEntry{"T", "save/", "system.dat", "\"save/a.sav\" "}},
+        GameEntry{"T", "save/", "system.dat", "\"save/a.sav\" "}},
     {"lone CR breaks", "GSP-DATA\rT\rsave\rsystem.dat\ra.sav\r#EOF\r",
-     GameEntry{"T", "save/", "system.dat", "\"save/a.sav\" "}},
+        GameEntry{"T", "save/", "system.dat", "\"save/a.sav\" "}},
     {"LF CR is two breaks around an empty line", "GSP-DATA\n\rT\n\rsave\n\rsystem.dat\n\r#EOF\n",
-     GameEntry{"T", "save/", "system.dat", ""}},
+        GameEntry{"T", "save/", "system.dat", ""}},
     {"skipped lines after the header",
-     "GSP-DATA\n;c\n\n;x\nT\n;\n\nsave\n\n;\nsystem.dat\n;\n\na.sav\n\n;b.sav\nc.sav\n;\n#EOF",
-     GameEntry{"T", "save/", "system.dat", "\"save/a.sav\" \"save/c.sav\" "}},
+        "GSP-DATA\n;c\n\n;x\nT\n;\n\nsave\n\n;\nsystem.dat\n;\n\na.sav\n\n;b.sav\nc.sav\n;\n#EOF",
+        GameEntry{"T", "save/", "system.dat", "\"save/a.sav\" \"save/c.sav\" "}},
     {"a line of blanks is a title", "GSP-DATA\n   \nsave\nsystem.dat\n#EOF\n",
-     GameEntry{"   ", "save/", "system.dat", ""}},
+        GameEntry{"   ", "save/", "system.dat", ""}},
     {"blanks before a semicolon make a title", "GSP-DATA\n  ;not a comment\nsave\nsystem.dat\n#EOF\n",
-     GameEntry{"  ;not a comment", "save/", "system.dat", ""}},
+        GameEntry{"  ;not a comment", "save/", "system.dat", ""}},
     {"a line shorter than the marker is a title", "GSP-DATA\n#EO\nsave\nsystem.dat\n#EOF\n",
-     GameEntry{"#EO", "save/", "system.dat", ""}},
+        GameEntry{"#EO", "save/", "system.dat", ""}},
     {"lower-case marker as title", "GSP-DATA\n#eof\nsave\nsystem.dat\n#EOF\n",
-     GameEntry{"#eof", "save/", "system.dat", ""}},
+        GameEntry{"#eof", "save/", "system.dat", ""}},
     {"folder ending in the separator doubles it", "GSP-DATA\nT\nsave/\nsystem.dat\na.sav\n#EOF\n",
-     GameEntry{"T", "save//", "system.dat", "\"save//a.sav\" "}},
+        GameEntry{"T", "save//", "system.dat", "\"save//a.sav\" "}},
     {"folder with blanks, files quoted whole", "GSP-DATA\nT\nmy saves\ncheck.dat\nslot 1.sav\n#EOF\n",
-     GameEntry{"T", "my saves/", "check.dat", "\"my saves/slot 1.sav\" "}},
+        GameEntry{"T", "my saves/", "check.dat", "\"my saves/slot 1.sav\" "}},
     {"marker followed by text ends the file lines", "GSP-DATA\nT\nsave\nsystem.dat\na.sav\n#EOF of the list\nb.sav\n",
-     GameEntry{"T", "save/", "system.dat", "\"save/a.sav\" "}},
+        GameEntry{"T", "save/", "system.dat", "\"save/a.sav\" "}},
     {"lower-case marker among file lines is a file line", "GSP-DATA\nT\nsave\nsystem.dat\n#eof\n#EOF\n",
-     GameEntry{"T", "save/", "system.dat", "\"save/#eof\" "}},
+        GameEntry{"T", "save/", "system.dat", "\"save/#eof\" "}},
     {"file line of one blank", "GSP-DATA\nT\nsave\nsystem.dat\n \n#EOF\n",
-     GameEntry{"T", "save/", "system.dat", "\"save/ \" "}},
+        GameEntry{"T", "save/", "system.dat", "\"save/ \" "}},
     {"file lines naming missing files", "GSP-DATA\nT\nsave\nsystem.dat\nnothing.sav\nsub/none.sav\n#EOF\n",
-     GameEntry{"T", "save/", "system.dat", "\"save/nothing.sav\" \"save/sub/none.sav\" "}},
+        GameEntry{"T", "save/", "system.dat", "\"save/nothing.sav\" \"save/sub/none.sav\" "}},
     {"a second header after the marker is ignored",
-     "GSP-DATA\nFirst\nsave\nsystem.dat\n#EOF\nGSP-DATA\nSecond\nsave\nsystem.dat\nx.sav\n#EOF\n",
-     GameEntry{"First", "save/", "system.dat", ""}},
+        "GSP-DATA\nFirst\nsave\nsystem.dat\n#EOF\nGSP-DATA\nSecond\nsave\nsystem.dat\nx.sav\n#EOF\n",
+        GameEntry{"First", "save/", "system.dat", ""}},
     {"Shift-JIS title in UTF-8", "GSP-DATA\n\x83\x54\x83\x93\x83\x76\x83\x8B\nsave\nsystem.dat\n#EOF\n",
-     GameEntry{"サンプル", "save/", "system.dat", ""}},
+        GameEntry{"サンプル", "save/", "system.dat", ""}},
     {"a zero byte after the marker", bytes("GSP-DATA\nT\nsave\nsystem.dat\n#EOF\0garbage\n"),
-     GameEntry{"T", "save/", "system.dat", ""}},
+        GameEntry{"T", "save/", "system.dat", ""}},
 
     {"header with a trailing blank", "GSP-DATA \nT\nsave\nsystem.dat\n#EOF\n", Rejected{}},
     {"header with a leading blank", " GSP-DATA\nT\nsave\nsystem.dat\n#EOF\n", Rejected{}},
@@ -147,13 +146,13 @@ const std::vector<Case> Cases = {
     {"check file missing, before a missing marker is noticed", "GSP-DATA\nT\nsave\nnone.dat\na.sav\n", Rejected{}},
     {"check file names a folder", "GSP-DATA\nT\nmy saves\n.\n#EOF\n", Rejected{}},
     {"binary bytes without a header",
-     [] {
-         std::string bytes;
-         for (int i = 1; i < 256; ++i)
-             bytes += static_cast<char>(i);
-         return bytes;
-     }(),
-     Rejected{}},
+        [] {
+            std::string bytes;
+            for (int i = 1; i < 256; ++i)
+                bytes += static_cast<char>(i);
+            return bytes;
+        }(),
+        Rejected{}},
 
     {"empty file", "", Fails{ListIndexError}},
     {"header only", "GSP-DATA", Fails{ListIndexError}},
@@ -163,8 +162,8 @@ const std::vector<Case> Cases = {
     {"ends before the check file", "GSP-DATA\nT\nsave\n;\n", Fails{ListIndexError}},
     {"no end marker", "GSP-DATA\nT\nsave\nsystem.dat\na.sav\n", Fails{ListIndexError}},
     {"only a lower-case marker", "GSP-DATA\nT\nsave\nsystem.dat\n#eof\n", Fails{ListIndexError}},
-    {"a zero byte ends the text before the marker",
-     bytes("GSP-DATA\nT\nsave\nsystem.dat\n\0#EOF\n"), Fails{ListIndexError}},
+    {"a zero byte ends the text before the marker", bytes("GSP-DATA\nT\nsave\nsystem.dat\n\0#EOF\n"),
+        Fails{ListIndexError}},
     {"a zero byte first", bytes("\0GSP-DATA\nT\nsave\nsystem.dat\n#EOF\n"), Fails{ListIndexError}},
 };
 
@@ -192,16 +191,14 @@ TEST(GameDefinition, CodePage932DefinitionNamesTheUtf8Paths)
 {
     Definitions folder;
     folder.write("セーブ/表.dat", "x");
-    const std::string definition =
-        "GSP-DATA\r\n"
-        "\x90\xAF\x82\xCC\x8D\x71\x98\x48\r\n"  // 星の航路
-        ";\x83\x5A\x81\x5B\x83\x75\r\n"          // ";セーブ", skipped
-        "\x83\x5A\x81\x5B\x83\x75\r\n"           // セーブ
-        "\x95\x5C.dat\r\n"                         // 表.dat
-        "\x8B\x4C\x98\x5E.sav\r\n"                // 記録.sav
-        "#EOF\r\n";
-    EXPECT_EQ(folder.read(definition),
-              Outcome(GameEntry{"星の航路", "セーブ/", "表.dat", "\"セーブ/記録.sav\" "}));
+    const std::string definition = "GSP-DATA\r\n"
+                                   "\x90\xAF\x82\xCC\x8D\x71\x98\x48\r\n"  // 星の航路
+                                   ";\x83\x5A\x81\x5B\x83\x75\r\n"         // ";セーブ", skipped
+                                   "\x83\x5A\x81\x5B\x83\x75\r\n"          // セーブ
+                                   "\x95\x5C.dat\r\n"                      // 表.dat
+                                   "\x8B\x4C\x98\x5E.sav\r\n"              // 記録.sav
+                                   "#EOF\r\n";
+    EXPECT_EQ(folder.read(definition), Outcome(GameEntry{"星の航路", "セーブ/", "表.dat", "\"セーブ/記録.sav\" "}));
 
     // Without the check file at its UTF-8 path the game is not there.
     std::filesystem::remove(folder / "セーブ/表.dat");
@@ -213,7 +210,8 @@ TEST(GameDefinition, CheckFileIsClosedAgain)
     Definitions folder;
     folder.write("game.txt", "GSP-DATA\nT\nsave\nsystem.dat\n#EOF\n");
     const auto openFiles = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+        return std::distance(
+            std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
     };
     const auto before = openFiles();
     GameEntry entry;

@@ -1,5 +1,5 @@
-#include "catalogue/GameEntry.h"
 #include "catalogue/GameList.h"
+#include "catalogue/GameEntry.h"
 #include "platform/Error.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 // Reads by name: names in `accepted` are accepted, "error.txt" fails, the
 // rest are rejected. Records each read as (name, slot) and each acceptance.
 struct Recorder {
-    explicit Recorder(std::set<std::string> acceptedNames = {}) : accepted(std::move(acceptedNames)) {}
+    explicit Recorder(std::set<std::string> acceptedNames = {}) : accepted(std::move(acceptedNames)) { }
 
     std::set<std::string> accepted;
     std::vector<std::pair<std::string, int>> reads;
@@ -49,8 +49,9 @@ TEST(GameList, AcceptedGamesTakeConsecutiveSlotsAndRejectedOnesReuseTheirSlot)
     Recorder recorder({"a.txt", "c.txt", "d.txt"});
 
     EXPECT_EQ(recorder.run({"a.txt", "b.txt", "c.txt", "x.txt", "y.txt", "d.txt"}), 3);
-    EXPECT_EQ(recorder.reads, (std::vector<std::pair<std::string, int>>{
-                                  {"a.txt", 0}, {"b.txt", 1}, {"c.txt", 1}, {"x.txt", 2}, {"y.txt", 2}, {"d.txt", 2}}));
+    EXPECT_EQ(recorder.reads,
+        (std::vector<std::pair<std::string, int>>{
+            {"a.txt", 0}, {"b.txt", 1}, {"c.txt", 1}, {"x.txt", 2}, {"y.txt", 2}, {"d.txt", 2}}));
     EXPECT_EQ(recorder.acceptedSlots, (std::vector<int>{0, 1, 2}));
 }
 

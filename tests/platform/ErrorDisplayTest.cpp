@@ -20,10 +20,11 @@ class Recorder {
 public:
     Recorder()
     {
-        previous_ = application().setMessageBoxHandler([this](const std::string& text, const std::string& caption, int flags) {
-            boxes.push_back({text, caption, flags});
-            return IdOk;
-        });
+        previous_ =
+            application().setMessageBoxHandler([this](const std::string& text, const std::string& caption, int flags) {
+                boxes.push_back({text, caption, flags});
+                return IdOk;
+            });
         application().setTitle("Vesk ver1.00");
     }
     ~Recorder() { application().setMessageBoxHandler(previous_); }
@@ -54,8 +55,8 @@ TEST(ErrorDisplay, GuardShowsTheErrorWithAFullStopAndGoesOn)
 TEST(ErrorDisplay, MessageBoxGoesThroughTheHandler)
 {
     int answer = IdYes;
-    const MessageBoxHandler previous = application().setMessageBoxHandler(
-        [&](const std::string&, const std::string&, int) { return answer; });
+    const MessageBoxHandler previous =
+        application().setMessageBoxHandler([&](const std::string&, const std::string&, int) { return answer; });
     EXPECT_EQ(application().MessageBox("text", "caption", 4), IdYes);
     answer = IdNo;
     EXPECT_EQ(application().MessageBox("text", "caption", 4), IdNo);
@@ -69,5 +70,5 @@ TEST(ErrorDisplay, StandardErrorAnswersOkAndQuestionsNo)
     EXPECT_EQ(writeMessageBoxToStandardError("続けますか？", "注意", 68), IdNo);
     EXPECT_EQ(writeMessageBoxToStandardError("failed.", "Vesk ver1.00", 16), IdOk);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Vesk ver1.00: バックアップ終了しました\n注意: 続けますか？\nVesk ver1.00: failed.\n");
+        "Vesk ver1.00: バックアップ終了しました\n注意: 続けますか？\nVesk ver1.00: failed.\n");
 }

@@ -1,5 +1,5 @@
-#include "platform/Error.h"
 #include "platform/FileList.h"
+#include "platform/Error.h"
 
 #include "TempFolder.h"
 
@@ -85,9 +85,8 @@ TEST(FileList, MaskIgnoresLetterCase)
         bool matches;
     };
     for (const Case& c : {Case{"Game.LZH", "*.lzh", true}, Case{"game.lzh", "*.LZH", true},
-                          Case{"game.lzhx", "*.lzh", false}, Case{".lzh", "*.lzh", true},
-                          Case{"a.txt", "?.txt", true}, Case{"ab.txt", "?.txt", false},
-                          Case{"a.txt", "*", true}, Case{"\x83\x41.txt", "*.txt", true}})
+             Case{"game.lzhx", "*.lzh", false}, Case{".lzh", "*.lzh", true}, Case{"a.txt", "?.txt", true},
+             Case{"ab.txt", "?.txt", false}, Case{"a.txt", "*", true}, Case{"\x83\x41.txt", "*.txt", true}})
         EXPECT_EQ(vesk::matchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
 }
 

@@ -1,5 +1,5 @@
-#include "platform/Error.h"
 #include "platform/LineFile.h"
+#include "platform/Error.h"
 
 #include "TempFolder.h"
 

@@ -1,13 +1,13 @@
+#include "platform/MessageBox.h"
 #include "platform/Application.h"
 #include "platform/HelpViewer.h"
-#include "platform/MessageBox.h"
 #include "platform/WindowFont.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -51,9 +51,8 @@ TEST_F(QtMessageBox, ButtonsAndIconFollowTheFlags)
     };
     const QStringList ok{"OK"};
     const QStringList yesNo{QString::fromUtf8("はい(&Y)"), QString::fromUtf8("いいえ(&N)")};
-    const Case cases[] = {{0, QMessageBox::NoIcon, ok},          {16, QMessageBox::Critical, ok},
-                          {48, QMessageBox::Warning, ok},        {64, QMessageBox::Information, ok},
-                          {4, QMessageBox::NoIcon, yesNo},       {68, QMessageBox::Information, yesNo}};
+    const Case cases[] = {{0, QMessageBox::NoIcon, ok}, {16, QMessageBox::Critical, ok}, {48, QMessageBox::Warning, ok},
+        {64, QMessageBox::Information, ok}, {4, QMessageBox::NoIcon, yesNo}, {68, QMessageBox::Information, yesNo}};
     for (const Case& c : cases) {
         const auto box = createQtMessageBox("本文", "Vesk ver1.00", c.flags);
         EXPECT_EQ(box->icon(), c.icon) << c.flags;
@@ -114,7 +113,7 @@ TEST_F(QtMessageBox, ToolkitTextsAreJapaneseInTheWindowFont)
     EXPECT_TRUE(labels.contains(QString::fromUtf8("ディレクトリ:"))) << labels.join("|").toStdString();
     EXPECT_FALSE(labels.contains("Look in:")) << labels.join("|").toStdString();
     EXPECT_EQ(picker.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text(),
-              QString::fromUtf8("キャンセル"));
+        QString::fromUtf8("キャンセル"));
 
     const QFont font = windowFont();
     EXPECT_EQ(QApplication::font().family(), font.family());

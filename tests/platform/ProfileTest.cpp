@@ -1,5 +1,5 @@
-#include "platform/Error.h"
 #include "platform/Profile.h"
+#include "platform/Error.h"
 
 #include "TempFolder.h"
 
@@ -17,24 +17,24 @@ TEST(Profile, ReadsValuesWithDefaults)
     TempFolder folder;
     const std::string ini = folder / "vesk.ini";
     folder.write("vesk.ini",
-                 "ua=outside\n"
-                 "[other]\nua=other\n"
-                 "[ option ]\n"
-                 "  BACKUP =/b/ \n"
-                 "Dialog=\n"
-                 ";ua=comment\n"
-                 "odd\xff\x80=bytes\x01\n"
-                 "eq=a=b\n"
-                 "[option]\nua=second section\n");
+        "ua=outside\n"
+        "[other]\nua=other\n"
+        "[ option ]\n"
+        "  BACKUP =/b/ \n"
+        "Dialog=\n"
+        ";ua=comment\n"
+        "odd\xff\x80=bytes\x01\n"
+        "eq=a=b\n"
+        "[option]\nua=second section\n");
     struct Case {
         const char* section;
         const char* key;
         std::string value;
     };
     const Case cases[] = {
-        {"OPTION", "Backup", "/b/ "},      // the value is kept as written, blanks too
-        {"OPTION", "Dialog", ""},          // present but empty is not the default
-        {"OPTION", "ua", "default"},       // a comment, another section and a later one do not count
+        {"OPTION", "Backup", "/b/ "},  // the value is kept as written, blanks too
+        {"OPTION", "Dialog", ""},      // present but empty is not the default
+        {"OPTION", "ua", "default"},   // a comment, another section and a later one do not count
         {"OPTION", "eq", "a=b"},
         {"option", "odd\xff\x80", "bytes\x01"},
         {"OPTION", "missing", "default"},
@@ -71,31 +71,31 @@ TEST(Profile, WriteKeepsEveryOtherLine)
     TempFolder folder;
     const std::string ini = folder / "vesk.ini";
     folder.write("vesk.ini",
-                 "; my notes\r\n"
-                 "[Option]\r\n"
-                 "UA=x\r\n"
-                 " backup = old\r\n"
-                 "Extra=kept\r\n"
-                 "\r\n"
-                 "[Other]\r\n"
-                 "Backup=other");
+        "; my notes\r\n"
+        "[Option]\r\n"
+        "UA=x\r\n"
+        " backup = old\r\n"
+        "Extra=kept\r\n"
+        "\r\n"
+        "[Other]\r\n"
+        "Backup=other");
     // A key that is there keeps its spelling and everything up to its "=".
     writeProfileString("OPTION", "ua", "a", ini);
     writeProfileString("OPTION", "Backup", "/new/", ini);
     writeProfileString("OPTION", "Dialog", "-n", ini);
     writeProfileString("Third", "k", "v", ini);
     EXPECT_EQ(folder.read("vesk.ini"),
-              "; my notes\r\n"
-              "[Option]\r\n"
-              "UA=a\r\n"
-              " backup =/new/\r\n"
-              "Extra=kept\r\n"
-              "Dialog=-n\r\n"
-              "\r\n"
-              "[Other]\r\n"
-              "Backup=other\r\n"
-              "[Third]\r\n"
-              "k=v\r\n");
+        "; my notes\r\n"
+        "[Option]\r\n"
+        "UA=a\r\n"
+        " backup =/new/\r\n"
+        "Extra=kept\r\n"
+        "Dialog=-n\r\n"
+        "\r\n"
+        "[Other]\r\n"
+        "Backup=other\r\n"
+        "[Third]\r\n"
+        "k=v\r\n");
 }
 
 TEST(Profile, WriteReplacesTheFileWholeAndLeavesNoTemporaryFile)
@@ -110,7 +110,7 @@ TEST(Profile, WriteReplacesTheFileWholeAndLeavesNoTemporaryFile)
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"vesk.ini"});
-    struct stat info {};
+    struct stat info { };
     stat(ini.c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }

@@ -4,8 +4,8 @@
 
 #include "TempFolder.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -44,7 +44,7 @@ TEST(ReplaceFile, ReplacesWholeWithTheModeGiven)
         vesk::setNamedReplacement(false);
         EXPECT_EQ(folder.read("vesk.ini"), "new contents") << named;
         EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"vesk.ini"}) << named;
-        struct stat info {};
+        struct stat info { };
         stat((folder / "vesk.ini").c_str(), &info);
         EXPECT_EQ(info.st_mode & 0777, 0640u) << named;
     }
@@ -71,7 +71,8 @@ TEST(ReplaceFile, AProcessKilledBeforeThePlacingLeavesTheOldFileAndNothingElse)
 TEST(ReplaceFile, StaleHiddenNamesAreRemovedOnTheNextWrite)
 {
     TempFolder folder;
-    for (const std::string name : {"vesk.ini", ".vesk.ini.Ab12Cd", ".vesk.ini.Young1", ".other.ini.Ab12Cd", ".vesk.ini.bak"})
+    for (const std::string name :
+        {"vesk.ini", ".vesk.ini.Ab12Cd", ".vesk.ini.Young1", ".other.ini.Ab12Cd", ".vesk.ini.bak"})
         folder.write(name, "x");
     for (const std::string name : {".vesk.ini.Ab12Cd", ".other.ini.Ab12Cd", ".vesk.ini.bak"})
         makeOld(folder / name);
@@ -79,7 +80,7 @@ TEST(ReplaceFile, StaleHiddenNamesAreRemovedOnTheNextWrite)
     ASSERT_TRUE(vesk::replaceFile(folder.path(), "vesk.ini", "new", 0644));
     vesk::setNamedReplacement(false);
     EXPECT_EQ(namesIn(folder.path()),
-              (std::vector<std::string>{".other.ini.Ab12Cd", ".vesk.ini.Young1", ".vesk.ini.bak", "vesk.ini"}));
+        (std::vector<std::string>{".other.ini.Ab12Cd", ".vesk.ini.Young1", ".vesk.ini.bak", "vesk.ini"}));
 }
 
 TEST(ReplaceFile, AFailureLeavesTheFileAndNoTemporary)

@@ -19,7 +19,7 @@ TEST(Settings, LoadsKeysWithTheirDefaults)
 {
     struct Case {
         const char* name;
-        std::string file;  // empty: no settings file
+        std::string file;   // empty: no settings file
         Settings expected;  // "<default>" stands for the default backup folder
     };
     const Case cases[] = {
@@ -30,8 +30,7 @@ TEST(Settings, LoadsKeysWithTheirDefaults)
         {"hand-written values", "[option]\nBACKUP=/saves\nUA=x\ndialog=-q\n", {"/saves", "x", "-q"}},
         {"stored values", "[OPTION]\r\nBackup=/b/\r\nua=u\r\nDialog=-n\r\n", {"/b/", "u", "-n"}},
         {"CR-only lines", "[OPTION]\rBackup=/cr/\rua=u\r", {"/cr/", "u", ""}},
-        {"long value", "[OPTION]\nBackup=/" + std::string(4999, 'd') + "\n",
-         {"/" + std::string(1022, 'd'), "a", ""}},
+        {"long value", "[OPTION]\nBackup=/" + std::string(4999, 'd') + "\n", {"/" + std::string(1022, 'd'), "a", ""}},
         {"odd bytes", "[OPTION]\n\xff\xfe\x01\n=\x02\nua=\x83\x62\n", {"<default>", "\x83\x62", ""}},
         {"header behind a byte-order mark", "\xEF\xBB\xBF[OPTION]\nua=u\n", {"<default>", "u", ""}},
     };
@@ -40,7 +39,8 @@ TEST(Settings, LoadsKeysWithTheirDefaults)
         if (!c.file.empty())
             folder.write("vesk.ini", c.file);
         const Settings settings = vesk::loadSettings(folder.path());
-        const std::string backup = c.expected.backupFolder == "<default>" ? folder / "backup/" : c.expected.backupFolder;
+        const std::string backup =
+            c.expected.backupFolder == "<default>" ? folder / "backup/" : c.expected.backupFolder;
         EXPECT_EQ(settings.backupFolder, backup) << c.name;
         EXPECT_EQ(settings.archiveCommand, c.expected.archiveCommand) << c.name;
         EXPECT_EQ(settings.dialogSwitch, c.expected.dialogSwitch) << c.name;
@@ -115,11 +115,11 @@ TEST(Settings, FileThatIsNoSmallPlainFileGivesDefaultsAndRefusesTheSave)
     const std::string big = "[OPTION]\nua=u\n;" + std::string(vesk::MaxTextFileSize, 'x') + "\n";
     const Case cases[] = {
         {"named pipe", [](const TempFolder& f) { ASSERT_EQ(mkfifo((f / "vesk.ini").c_str(), 0600), 0); },
-         "<path> に書き込めません"},
+            "<path> に書き込めません"},
         {"folder", [](const TempFolder& f) { std::filesystem::create_directory(f / "vesk.ini"); },
-         "<path> に書き込めません"},
+            "<path> に書き込めません"},
         {"larger than 1 MiB", [&](const TempFolder& f) { f.write("vesk.ini", big); },
-         "<path> は大きすぎて書き込めません"},
+            "<path> は大きすぎて書き込めません"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,7 +140,7 @@ TEST(Settings, FileThatIsNoSmallPlainFileGivesDefaultsAndRefusesTheSave)
             EXPECT_EQ(std::string(error.what()), expected);
         }
         alarm(0);
-        struct stat info {};
+        struct stat info { };
         ASSERT_EQ(lstat(path.c_str(), &info), 0);
         if (S_ISREG(info.st_mode)) {
             EXPECT_TRUE(folder.read("vesk.ini") == big);

@@ -10,7 +10,6 @@ namespace unlha {
 // packed bytes (packedSize of them); exactly originalSize bytes go to `out`.
 // Throws FormatError on a corrupt or truncated stream; never reads past
 // packedSize and never writes more than originalSize bytes.
-void decodeLh(Method method, ByteSource& packed, std::uint64_t packedSize, ByteSink& out,
-              std::uint64_t originalSize);
+void decodeLh(Method method, ByteSource& packed, std::uint64_t packedSize, ByteSink& out, std::uint64_t originalSize);
 
 }  // namespace unlha

@@ -30,14 +30,14 @@ public:
     // (pass the original size: the member is then better stored as -lh0-)
     // or would be shorter than 8 bytes (which some readers refuse). No part
     // of another stream may be waiting.
-    std::optional<std::uint64_t> encode(Method method, ByteSource& in, std::uint64_t size, ByteSink& out,
-                                        std::uint64_t giveUpAt);
+    std::optional<std::uint64_t> encode(
+        Method method, ByteSource& in, std::uint64_t size, ByteSink& out, std::uint64_t giveUpAt);
 
     // Reads all of `in` (exactly `size` bytes) and returns while its parts
     // are encoded. When every slot is taken, calls `makeRoom`, which must
     // call collect().
     void start(Method method, ByteSource& in, std::uint64_t size, std::uint64_t giveUpAt,
-               const std::function<void()>& makeRoom);
+        const std::function<void()>& makeRoom);
 
     struct Collected {
         bool streamEnded = false;

@@ -32,8 +32,14 @@ constexpr int LiteralLengthSymbols = LiteralSymbols + (MaxMatch - MinMatch + 1);
 static_assert(LiteralLengthSymbols == 510);
 
 constexpr int FirstLengthSymbol = LiteralSymbols;
-constexpr int lengthSymbol(int length) { return length - MinMatch + FirstLengthSymbol; }
-constexpr int matchLength(int symbol) { return symbol - FirstLengthSymbol + MinMatch; }
+constexpr int lengthSymbol(int length)
+{
+    return length - MinMatch + FirstLengthSymbol;
+}
+constexpr int matchLength(int symbol)
+{
+    return symbol - FirstLengthSymbol + MinMatch;
+}
 static_assert(lengthSymbol(MinMatch) == 256 && lengthSymbol(MaxMatch) == LiteralLengthSymbols - 1);
 
 // --- Positions -------------------------------------------------------------
@@ -44,7 +50,10 @@ constexpr int positionSymbol(int distance)
 {
     return std::bit_width(static_cast<unsigned>(distance - 1));
 }
-constexpr int positionExtraBits(int symbol) { return symbol > 1 ? symbol - 1 : 0; }
+constexpr int positionExtraBits(int symbol)
+{
+    return symbol > 1 ? symbol - 1 : 0;
+}
 static_assert(positionSymbol(1) == 0 && positionSymbol(2) == 1 && positionSymbol(3) == 2);
 static_assert(positionSymbol(1 << 16) == 16 && positionExtraBits(16) == 15);
 
@@ -52,7 +61,7 @@ static_assert(positionSymbol(1 << 16) == 16 && positionExtraBits(16) == 15);
 
 constexpr int BlockCodeCountBits = 16;
 constexpr int MaxBlockCodes = (1 << BlockCodeCountBits) - 1;  // a count of 0 is refused
-constexpr int MaxCodeLength = 16;                               // of every Huffman table
+constexpr int MaxCodeLength = 16;                             // of every Huffman table
 
 constexpr int PreTableSymbols = 19;        // NT
 constexpr int PreTableCountBits = 5;       // TBIT
@@ -70,17 +79,23 @@ constexpr int PreTableSkipAfter = 2;
 constexpr int PreTableSkipBits = 2;
 
 // Pre-table symbols, which write the literal/length code lengths.
-constexpr int OneZero = 0;               // one unused symbol
-constexpr int ShortZeroRun = 1;          // 3..18 unused symbols
+constexpr int OneZero = 0;       // one unused symbol
+constexpr int ShortZeroRun = 1;  // 3..18 unused symbols
 constexpr int ShortZeroRunBits = 4;
 constexpr int ShortZeroRunMin = 3;
 constexpr int ShortZeroRunMax = ShortZeroRunMin + (1 << ShortZeroRunBits) - 1;
-constexpr int LongZeroRun = 2;           // 20..531 unused symbols
+constexpr int LongZeroRun = 2;  // 20..531 unused symbols
 constexpr int LongZeroRunBits = 9;
 constexpr int LongZeroRunMin = 20;
-constexpr int FirstLengthToken = 3;      // 3..18 stand for the lengths 1..16
-constexpr int lengthToken(int codeLength) { return codeLength + FirstLengthToken - 1; }
-constexpr int tokenLength(int token) { return token - FirstLengthToken + 1; }
+constexpr int FirstLengthToken = 3;  // 3..18 stand for the lengths 1..16
+constexpr int lengthToken(int codeLength)
+{
+    return codeLength + FirstLengthToken - 1;
+}
+constexpr int tokenLength(int token)
+{
+    return token - FirstLengthToken + 1;
+}
 static_assert(ShortZeroRunMax == 18 && lengthToken(MaxCodeLength) == PreTableSymbols - 1);
 
 // --- Methods ---------------------------------------------------------------
@@ -110,17 +125,25 @@ inline constexpr MethodFormat MethodFormats[] = {
     {Method::Lhd, "-lhd-", 0, 0, 0},
 };
 
-constexpr const MethodFormat& formatOf(Method m) { return MethodFormats[static_cast<std::size_t>(m)]; }
+constexpr const MethodFormat& formatOf(Method m)
+{
+    return MethodFormats[static_cast<std::size_t>(m)];
+}
 
 constexpr bool tableIsConsistent()
 {
     for (std::size_t i = 0; i < std::size(MethodFormats); ++i) {
         const MethodFormat& f = MethodFormats[i];
-        if (static_cast<std::size_t>(f.method) != i || f.id.size() != 5) return false;
-        if (!f.compressed()) continue;
-        if (f.positionSymbols != f.dictionaryBits + 1) return false;
-        if (f.positionSymbols > (1 << f.positionCountBits)) return false;
-        if (positionSymbol(f.windowSize()) != f.positionSymbols - 1) return false;
+        if (static_cast<std::size_t>(f.method) != i || f.id.size() != 5)
+            return false;
+        if (!f.compressed())
+            continue;
+        if (f.positionSymbols != f.dictionaryBits + 1)
+            return false;
+        if (f.positionSymbols > (1 << f.positionCountBits))
+            return false;
+        if (positionSymbol(f.windowSize()) != f.positionSymbols - 1)
+            return false;
     }
     return true;
 }
@@ -129,7 +152,8 @@ static_assert(tableIsConsistent());
 constexpr int largestOf(int MethodFormat::*field)
 {
     int most = 0;
-    for (const MethodFormat& f : MethodFormats) most = f.*field > most ? f.*field : most;
+    for (const MethodFormat& f : MethodFormats)
+        most = f.*field > most ? f.*field : most;
     return most;
 }
 

@@ -4,15 +4,23 @@
 
 namespace unlha {
 
-std::string_view methodId(Method m) { return lh::formatOf(m).id; }
+std::string_view methodId(Method m)
+{
+    return lh::formatOf(m).id;
+}
 
-std::optional<Method> methodFromId(std::string_view id) {
+std::optional<Method> methodFromId(std::string_view id)
+{
     for (const lh::MethodFormat& f : lh::MethodFormats) {
-        if (f.id == id) return f.method;
+        if (f.id == id)
+            return f.method;
     }
     return std::nullopt;
 }
 
-int dictionaryBits(Method m) { return lh::formatOf(m).dictionaryBits; }
+int dictionaryBits(Method m)
+{
+    return lh::formatOf(m).dictionaryBits;
+}
 
 }  // namespace unlha

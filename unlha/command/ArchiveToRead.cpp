@@ -12,18 +12,25 @@
 namespace unlha {
 namespace {
 
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
+const char* kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
     return "not a plain file";
 }
 
 }  // namespace
 
-std::string regularArchiveToRead(const std::string& name) {
+std::string regularArchiveToRead(const std::string& name)
+{
     std::string path = archiveToRead(name);
     struct stat st;
     // The rules look for regular files only; a name that is something else
@@ -36,7 +43,7 @@ std::string regularArchiveToRead(const std::string& name) {
     }
     if (!S_ISREG(st.st_mode))
         throw CommandError(result::ArchiveNotReadable,
-                           "cannot read the archive " + path + ": not a regular file (" + kindOf(st.st_mode) + ")");
+            "cannot read the archive " + path + ": not a regular file (" + kindOf(st.st_mode) + ")");
     return path;
 }
 

@@ -8,7 +8,7 @@ namespace unlha {
 // A failure that ends a command, with the result code it ends with.
 class CommandError : public Error {
 public:
-    CommandError(int resultCode, const std::string& what) : Error(what), code_(resultCode) {}
+    CommandError(int resultCode, const std::string& what) : Error(what), code_(resultCode) { }
     int code() const { return code_; }
 
 private:
@@ -18,7 +18,8 @@ private:
 // Runs `work`; an archiver error of type `Caught` escaping it ends the command
 // with `resultCode`, its text prefixed by `context`.
 template <typename Caught = Error, typename Work>
-decltype(auto) endingWith(int resultCode, const std::string& context, Work&& work) {
+decltype(auto) endingWith(int resultCode, const std::string& context, Work&& work)
+{
     try {
         return work();
     } catch (const CommandError&) {

@@ -13,10 +13,10 @@ enum class Verb { Add, Update, Extract, List, Test };
 // One parsed command line.
 struct Command {
     Verb verb = Verb::List;
-    bool fullPaths = false;  // -x1: store the absolute path of every file
-    bool progress = true;    // -n turns progress reports off
-    WriteOptions write;      // -o5/-o6/-o7/-z and -h0/-h1/-h2
-    std::string archive;     // as named on the command line
+    bool fullPaths = false;                  // -x1: store the absolute path of every file
+    bool progress = true;                    // -n turns progress reports off
+    WriteOptions write;                      // -o5/-o6/-o7/-z and -h0/-h1/-h2
+    std::string archive;                     // as named on the command line
     std::optional<std::string> destination;  // x only: a folder ending in '/'
     std::vector<std::string> files;
 };

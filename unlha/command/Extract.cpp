@@ -18,29 +18,37 @@ namespace unlha {
 namespace {
 
 // Whether a file name from the command line is the member or a folder above it.
-bool covers(const std::string& name, const std::string& memberPath) {
+bool covers(const std::string& name, const std::string& memberPath)
+{
     std::string folder = name;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
     return memberPath == folder || memberPath.compare(0, folder.size() + 1, folder + "/") == 0;
 }
 
 // With file names after the archive, only the members they name, or the
 // members below a folder they name, are taken.
-bool selected(const Member& m, const std::vector<std::string>& fileNames) {
-    if (fileNames.empty()) return true;
+bool selected(const Member& m, const std::vector<std::string>& fileNames)
+{
+    if (fileNames.empty())
+        return true;
     for (const std::string& name : fileNames)
-        if (covers(name, m.path)) return true;
+        if (covers(name, m.path))
+            return true;
     return false;
 }
 
-mode_t fileMode(const Member& m) {
-    if (m.unixMode) return *m.unixMode & 0777;
+mode_t fileMode(const Member& m)
+{
+    if (m.unixMode)
+        return *m.unixMode & 0777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return (m.isDirectory() ? 0777 : 0666) & ~mask;
 }
 
-void setTimesAndMode(int fd, const std::string& path, const Member& m) {
+void setTimesAndMode(int fd, const std::string& path, const Member& m)
+{
     const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(m.mtime), 0}};
     if (::fchmod(fd, fileMode(m)) != 0 || ::futimens(fd, times) != 0)
         throw IoError("cannot set the time and permissions of " + path + ": " + systemError(errno));
@@ -54,15 +62,19 @@ constexpr int MostLinks = 40;
 // Where a file member's data goes: its destination, or, when that is a
 // symbolic link, the file at the end of the links. A backup read the save
 // through the link, so the restore writes there and keeps the link.
-std::string finalTarget(const std::string& destination) {
+std::string finalTarget(const std::string& destination)
+{
     std::string path = destination;
     for (int links = 0;; ++links) {
         struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        if (links == MostLinks) throw IoError("too many symbolic links in a row from " + destination);
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        if (links == MostLinks)
+            throw IoError("too many symbolic links in a row from " + destination);
         std::vector<char> text(static_cast<std::size_t>(st.st_size) + 2);
         const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
-        if (n <= 0) throw IoError("cannot read the symbolic link " + path + ": " + systemError(n < 0 ? errno : ENOENT));
+        if (n <= 0)
+            throw IoError("cannot read the symbolic link " + path + ": " + systemError(n < 0 ? errno : ENOENT));
         const std::string next(text.data(), static_cast<std::size_t>(n));
         path = next.front() == '/' ? next : folderOf(path) + "/" + next;
     }
@@ -91,18 +103,21 @@ struct Decoded {
 // system's own writing.
 class Extractor {
 public:
-    Extractor(Log& log, const Progress& progress) : log_(log), progress_(progress) {}
+    Extractor(Log& log, const Progress& progress) : log_(log), progress_(progress) { }
     Extractor(const Extractor&) = delete;
     Extractor& operator=(const Extractor&) = delete;
     // Extraction cut short leaves nothing behind: the temporary files go with
     // decoded_, and the folders made for them are removed if empty.
-    ~Extractor() {
+    ~Extractor()
+    {
         decoded_.clear();
         if (!placed_)
-            for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) ::rmdir(it->c_str());
+            for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it)
+                ::rmdir(it->c_str());
     }
 
-    void file(ArchiveReader& reader, const Member& m, const std::string& destination) {
+    void file(ArchiveReader& reader, const Member& m, const std::string& destination)
+    {
         const std::string target = finalTarget(destination);
         const std::string folder = folderOf(target);
         struct stat st;
@@ -116,28 +131,36 @@ public:
         }
         const bool replaces = ::lstat(target.c_str(), &st) == 0;
         // Caught now, so that it cannot stop the renames halfway.
-        if (replaces && S_ISDIR(st.st_mode)) throw IoError("a folder is in the way: " + target);
-        if (replaces && !S_ISREG(st.st_mode)) throw IoError(target + " is not a plain file");
+        if (replaces && S_ISDIR(st.st_mode))
+            throw IoError("a folder is in the way: " + target);
+        if (replaces && !S_ISREG(st.st_mode))
+            throw IoError(target + " is not a plain file");
         auto temporary = std::make_unique<TemporaryFile>(folder);
         DescriptorSink sink(temporary->descriptor());
         const auto report = progress_.forMember(m.path);
         const std::uint64_t total = m.originalSize;
         try {
-            reader.extract(sink, [&](std::uint64_t done) { if (report) report(done, total); });
+            reader.extract(sink, [&](std::uint64_t done) {
+                if (report)
+                    report(done, total);
+            });
         } catch (const CrcError& e) {
             throw CommandError(result::CrcError, e.what());
         }
-        if (sink.failure() != 0) throw IoError("cannot write " + temporary->path() + ": " + systemError(sink.failure()));
+        if (sink.failure() != 0)
+            throw IoError("cannot write " + temporary->path() + ": " + systemError(sink.failure()));
         setTimesAndMode(temporary->descriptor(), destination, m);
         // A large file to be flushed starts for the disk at once, while the
         // next members are decoded; for a small one, starting costs more than
         // the batched flush later.
-        if (replaces && m.originalSize >= EarlyWriteBack) startWriteBack(temporary->descriptor());
+        if (replaces && m.originalSize >= EarlyWriteBack)
+            startWriteBack(temporary->descriptor());
         temporary->close();
         decoded_.push_back({std::move(temporary), destination, target, replaces});
     }
 
-    void folder(const Member& m, const std::string& destination) {
+    void folder(const Member& m, const std::string& destination)
+    {
         refuseFolderOverOwnFile(destination);
         makeFolders(destination, madeFolders_);
         folders_.push_back({destination, m});
@@ -145,13 +168,16 @@ public:
 
     // Flushes the files that replace others to disk, so that none of them can
     // be lost to a crash once renamed. Returns whether all got there.
-    bool flush() {
+    bool flush()
+    {
         std::vector<std::string> paths;
         for (const Decoded& d : decoded_)
-            if (d.replaces) paths.push_back(d.file->path());
+            if (d.replaces)
+                paths.push_back(d.file->path());
         bool flushed = true;
         for (const std::string& error : syncFiles(paths)) {
-            if (error.empty()) continue;
+            if (error.empty())
+                continue;
             log_.error(error);
             flushed = false;
         }
@@ -168,13 +194,15 @@ public:
     // dies. Checks made while decoding leave little for a rename to fail on;
     // if one does, the others still go in place, and the log says how many
     // did. Returns whether all did.
-    bool putInPlace() {
+    bool putInPlace()
+    {
         placed_ = true;
         std::vector<int> replaced;
         for (const Decoded& d : decoded_)
             if (d.replaces) {
                 const int fd = ::open(d.target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-                if (fd >= 0) replaced.push_back(fd);
+                if (fd >= 0)
+                    replaced.push_back(fd);
             }
         std::vector<std::string> failures(decoded_.size());
         std::vector<bool> moved(decoded_.size(), false);
@@ -186,7 +214,8 @@ public:
                 failures[i] = e.what();
             }
         }
-        for (const int fd : replaced) ::close(fd);
+        for (const int fd : replaced)
+            ::close(fd);
         std::size_t placed = 0;
         std::vector<std::string> changed;
         for (std::size_t i = 0; i < decoded_.size(); ++i) {
@@ -212,24 +241,28 @@ public:
         const bool all = placed == decoded_.size();
         if (!all)
             log_.error("the restore is incomplete: " + std::to_string(placed) + " of " +
-                       std::to_string(decoded_.size()) + " files were put in place");
+                std::to_string(decoded_.size()) + " files were put in place");
         decoded_.clear();
         return all;
     }
 
     // Folders get their times and permissions last: writing into a folder
     // changes its time, and a folder without write permission takes no files.
-    void finishFolders() {
-        for (const Folder& f : folders_) log_.info("extracted: " + f.path);
+    void finishFolders()
+    {
+        for (const Folder& f : folders_)
+            log_.info("extracted: " + f.path);
         for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) {
             const int fd = ::open(it->path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             try {
-                if (fd < 0) throw IoError("cannot open folder " + it->path + ": " + systemError(errno));
+                if (fd < 0)
+                    throw IoError("cannot open folder " + it->path + ": " + systemError(errno));
                 setTimesAndMode(fd, it->path, it->member);
             } catch (const IoError& e) {
                 log_.warning(e.what());
             }
-            if (fd >= 0) ::close(fd);
+            if (fd >= 0)
+                ::close(fd);
         }
     }
 
@@ -237,8 +270,10 @@ private:
     // An archive that holds a file and a folder of one path ("save" and
     // "save/", or "save" and "save/inner") would make the folder now and
     // fail only at the renames, halfway through; it is caught here instead.
-    void refuseFolderOverOwnFile(std::string folder) const {
-        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    void refuseFolderOverOwnFile(std::string folder) const
+    {
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
         for (const Decoded& d : decoded_)
             for (const std::string& file : {d.destination, d.target})
                 if (folder == file || folder.starts_with(file + "/"))
@@ -255,7 +290,8 @@ private:
 
 }  // namespace
 
-int extract(const Command& command, Log& log, const Progress& progress) {
+int extract(const Command& command, Log& log, const Progress& progress)
+{
     const std::string archivePath = regularArchiveToRead(command.archive);
 
     // The first failure decides the result; after it nothing more is
@@ -264,7 +300,8 @@ int extract(const Command& command, Log& log, const Progress& progress) {
     int outcome = result::Ok;
     const auto fail = [&](int code, const std::string& line) {
         log.error(line);
-        if (outcome == result::Ok) outcome = code;
+        if (outcome == result::Ok)
+            outcome = code;
     };
     std::vector<std::string> taken;
     Extractor extractor(log, progress);
@@ -272,17 +309,21 @@ int extract(const Command& command, Log& log, const Progress& progress) {
         endingWith(result::ArchiveNotReadable, "cannot read the archive " + archivePath, [&] {
             ArchiveReader reader(archivePath);
             while (const Member* m = reader.next()) {
-                if (!selected(*m, command.files)) continue;
+                if (!selected(*m, command.files))
+                    continue;
                 taken.push_back(m->path);
                 if (const auto why = refusalReason(*m)) {
                     fail(result::UnsafeMember, "refused " + m->path + ": " + *why);
                     continue;
                 }
-                if (outcome != result::Ok) continue;
+                if (outcome != result::Ok)
+                    continue;
                 const std::string destination = destinationOf(m->path, command.destination);
                 try {
-                    if (m->isDirectory()) extractor.folder(*m, destination);
-                    else extractor.file(reader, *m, destination);
+                    if (m->isDirectory())
+                        extractor.folder(*m, destination);
+                    else
+                        extractor.file(reader, *m, destination);
                 } catch (const IoError& e) {
                     fail(result::ExtractFailed, std::string("cannot extract ") + m->path + ": " + e.what());
                 }
@@ -294,12 +335,14 @@ int extract(const Command& command, Log& log, const Progress& progress) {
     for (const std::string& name : command.files)
         if (std::none_of(taken.begin(), taken.end(), [&](const std::string& path) { return covers(name, path); }))
             log.warning("not in the archive: " + name);
-    if (outcome == result::Ok && !extractor.flush()) outcome = result::ExtractFailed;
+    if (outcome == result::Ok && !extractor.flush())
+        outcome = result::ExtractFailed;
     if (outcome != result::Ok) {
         log.error("nothing was extracted: the archive is restored whole or not at all");
         return outcome;
     }
-    if (!extractor.putInPlace()) outcome = result::ExtractFailed;
+    if (!extractor.putInPlace())
+        outcome = result::ExtractFailed;
     extractor.finishFolders();
     return outcome;
 }

@@ -69,7 +69,7 @@ void removeStaleTemporaries(const std::string& folder);
 // failure() afterwards.
 class DescriptorSink : public ByteSink {
 public:
-    explicit DescriptorSink(int fd) : fd_(fd) {}
+    explicit DescriptorSink(int fd) : fd_(fd) { }
     void write(const std::uint8_t* data, std::size_t n) override;
     // errno of the first failed write, or 0.
     int failure() const { return error_; }

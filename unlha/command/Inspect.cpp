@@ -12,26 +12,31 @@
 namespace unlha {
 namespace {
 
-std::string localTime(std::int64_t seconds) {
+std::string localTime(std::int64_t seconds)
+{
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm parts{};
     char text[32] = "";
-    if (::localtime_r(&t, &parts)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+    if (::localtime_r(&t, &parts))
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
     return text;
 }
 
-std::string ratio(std::uint64_t packed, std::uint64_t original) {
-    if (original == 0) return "    -  ";
+std::string ratio(std::uint64_t packed, std::uint64_t original)
+{
+    if (original == 0)
+        return "    -  ";
     char text[16];
     std::snprintf(text, sizeof text, "%6.1f%%", 100.0 * static_cast<double>(packed) / static_cast<double>(original));
     return text;
 }
 
 std::string row(const std::string& size, const std::string& packed, const std::string& ratioText,
-                const std::string& method, const std::string& time, const std::string& name) {
+    const std::string& method, const std::string& time, const std::string& name)
+{
     char text[96];
     std::snprintf(text, sizeof text, "%12s %12s %7s %-5s %-19s ", size.c_str(), packed.c_str(), ratioText.c_str(),
-                  method.c_str(), time.c_str());
+        method.c_str(), time.c_str());
     return text + name;
 }
 
@@ -39,7 +44,8 @@ std::string row(const std::string& size, const std::string& packed, const std::s
 
 // A damaged or cut archive is listed as far as it reads, with its totals,
 // and then said to be damaged.
-int list(const Command& command, Log& log) {
+int list(const Command& command, Log& log)
+{
     const std::string path = regularArchiveToRead(command.archive);
     log.info(row("size", "packed", "ratio", "meth", "time", "name"));
     std::uint64_t members = 0, size = 0, packed = 0;
@@ -48,23 +54,26 @@ int list(const Command& command, Log& log) {
         ArchiveReader reader(path);
         while (const Member* m = reader.next()) {
             log.info(row(std::to_string(m->originalSize), std::to_string(m->packedSize),
-                         ratio(m->packedSize, m->originalSize), m->methodId, localTime(m->mtime), m->path));
+                ratio(m->packedSize, m->originalSize), m->methodId, localTime(m->mtime), m->path));
             ++members;
             size += m->originalSize;
             packed += m->packedSize;
         }
     } catch (const Error& e) {
-        if (members == 0) throw CommandError(result::ArchiveNotReadable, "cannot read the archive " + path + ": " + e.what());
+        if (members == 0)
+            throw CommandError(result::ArchiveNotReadable, "cannot read the archive " + path + ": " + e.what());
         damage = e.what();
     }
     log.info(row(std::to_string(size), std::to_string(packed), ratio(packed, size), "", "",
-                 std::to_string(members) + (members == 1 ? " member" : " members")));
-    if (damage.empty()) return result::Ok;
+        std::to_string(members) + (members == 1 ? " member" : " members")));
+    if (damage.empty())
+        return result::Ok;
     log.error("the archive " + path + " is damaged after these members: " + damage);
     return result::ArchiveNotReadable;
 }
 
-int test(const Command& command, Log& log, const Progress& progress) {
+int test(const Command& command, Log& log, const Progress& progress)
+{
     const std::string path = regularArchiveToRead(command.archive);
     int outcome = result::Ok;
     endingWith(result::ArchiveNotReadable, "cannot read the archive " + path, [&] {
@@ -78,7 +87,10 @@ int test(const Command& command, Log& log, const Progress& progress) {
             const auto report = progress.forMember(m->path);
             const std::uint64_t total = m->originalSize;
             try {
-                reader.extract(discard, [&](std::uint64_t done) { if (report) report(done, total); });
+                reader.extract(discard, [&](std::uint64_t done) {
+                    if (report)
+                        report(done, total);
+                });
                 log.info("OK     " + m->path);
             } catch (const CrcError& e) {
                 log.error(e.what());
@@ -86,7 +98,8 @@ int test(const Command& command, Log& log, const Progress& progress) {
             }
         }
     });
-    if (outcome == result::Ok) log.info("all members are intact");
+    if (outcome == result::Ok)
+        log.info("all members are intact");
     return outcome;
 }
 

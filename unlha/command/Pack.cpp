@@ -25,11 +25,13 @@ struct OldMember {
 };
 
 // The members of the archive there is, by path.
-std::map<std::string, OldMember> readMembers(const std::string& archivePath) {
+std::map<std::string, OldMember> readMembers(const std::string& archivePath)
+{
     return endingWith(result::ArchiveNotReadable, "cannot read the archive " + archivePath + " (left unchanged)", [&] {
         std::map<std::string, OldMember> members;
         ArchiveReader reader(archivePath);
-        while (const Member* m = reader.next()) members[m->path] = {m->mtime, m->mtimeNanoseconds, m->isDirectory()};
+        while (const Member* m = reader.next())
+            members[m->path] = {m->mtime, m->mtimeNanoseconds, m->isDirectory()};
         return members;
     });
 }
@@ -37,26 +39,33 @@ std::map<std::string, OldMember> readMembers(const std::string& archivePath) {
 // Whether the file is newer than its member, at the finest precision both
 // hold: a save rewritten within the second of the stored one is newer, while
 // a member from a header that keeps only seconds is compared in seconds.
-bool newerThan(const Source& s, const OldMember& old) {
-    if (s.mtime != old.mtime || !old.mtimeNanoseconds) return s.mtime > old.mtime;
+bool newerThan(const Source& s, const OldMember& old)
+{
+    if (s.mtime != old.mtime || !old.mtimeNanoseconds)
+        return s.mtime > old.mtime;
     return s.mtimeNanoseconds / FileTimeTick > *old.mtimeNanoseconds / FileTimeTick;
 }
 
 // u packs a file only when it is newer than its member, and a folder only
 // when the archive lacks it; a packs everything.
-std::vector<Source> sourcesToPack(std::vector<Source> sources, const std::map<std::string, OldMember>& old,
-                                  Verb verb, Log& log) {
-    if (verb != Verb::Update) return sources;
+std::vector<Source> sourcesToPack(
+    std::vector<Source> sources, const std::map<std::string, OldMember>& old, Verb verb, Log& log)
+{
+    if (verb != Verb::Update)
+        return sources;
     std::vector<Source> newer;
     for (Source& s : sources) {
         const auto it = old.find(s.storedPath);
-        if (it == old.end() || (!s.folder && newerThan(s, it->second))) newer.push_back(std::move(s));
-        else if (!s.folder) log.info("not newer, kept: " + s.storedPath);
+        if (it == old.end() || (!s.folder && newerThan(s, it->second)))
+            newer.push_back(std::move(s));
+        else if (!s.folder)
+            log.info("not newer, kept: " + s.storedPath);
     }
     return newer;
 }
 
-mode_t currentUmask() {
+mode_t currentUmask()
+{
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
@@ -64,14 +73,15 @@ mode_t currentUmask() {
 
 class Packer {
 public:
-    Packer(Log& log, const Progress& progress, ArchiveWriter& writer)
-        : log_(log), progress_(progress), writer_(writer) {}
+    Packer(Log& log, const Progress& progress, ArchiveWriter& writer) : log_(log), progress_(progress), writer_(writer)
+    {
+    }
 
-    void write(const Source& s, bool replacing) {
+    void write(const Source& s, bool replacing)
+    {
         if (s.folder) {
-            endingWith(result::ArchiveNotWritable, "cannot write the new archive", [&] {
-                writer_.addDirectory(s.storedPath, s.mtime, s.mode);
-            });
+            endingWith(result::ArchiveNotWritable, "cannot write the new archive",
+                [&] { writer_.addDirectory(s.storedPath, s.mtime, s.mode); });
         } else {
             FileContents contents = readSource(s.diskPath);
             endingWith(result::ArchiveNotWritable, "cannot pack " + s.diskPath, [&] {
@@ -89,16 +99,20 @@ private:
 
 // An archive reached through a symbolic link is replaced where it really
 // lives, so the link keeps pointing at the new one.
-std::string realArchivePath(const std::string& path) {
+std::string realArchivePath(const std::string& path)
+{
     char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) return path;
+    if (!real)
+        return path;
     std::string result(real);
     std::free(real);
     return result;
 }
 
-std::string withoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     return path;
 }
 
@@ -108,20 +122,26 @@ std::string withoutTrailingSlashes(std::string path) {
 // the other; kept, the pair could never be extracted.
 class PackedPaths {
 public:
-    explicit PackedPaths(const std::vector<Source>& sources) {
+    explicit PackedPaths(const std::vector<Source>& sources)
+    {
         for (const Source& s : sources) {
             const std::string name = withoutTrailingSlashes(s.storedPath);
             names_.insert(name);
-            if (!s.storedPath.ends_with('/')) files_.insert(name);
+            if (!s.storedPath.ends_with('/'))
+                files_.insert(name);
         }
     }
 
-    bool clashWith(const std::string& oldPath) const {
+    bool clashWith(const std::string& oldPath) const
+    {
         const std::string name = withoutTrailingSlashes(oldPath);
-        if (names_.count(name)) return true;
+        if (names_.count(name))
+            return true;
         for (std::size_t slash = name.find('/', 1); slash != std::string::npos; slash = name.find('/', slash + 1))
-            if (files_.count(name.substr(0, slash))) return true;
-        if (oldPath.ends_with('/')) return false;
+            if (files_.count(name.substr(0, slash)))
+                return true;
+        if (oldPath.ends_with('/'))
+            return false;
         const auto below = names_.lower_bound(name + "/");
         return below != names_.end() && below->starts_with(name + "/");
     }
@@ -133,34 +153,39 @@ private:
 
 }  // namespace
 
-int pack(const Command& command, Log& log, const Progress& progress) {
+int pack(const Command& command, Log& log, const Progress& progress)
+{
     const std::string archivePath = realArchivePath(withLzhExtension(command.archive));
     struct stat archiveStat;
     const bool existed = ::stat(archivePath.c_str(), &archiveStat) == 0;
     if (existed && !S_ISREG(archiveStat.st_mode))
         throw CommandError(result::ArchiveNotWritable, archivePath + " exists and is not a file");
 
-    const std::map<std::string, OldMember> old = existed ? readMembers(archivePath) : std::map<std::string, OldMember>{};
+    const std::map<std::string, OldMember> old =
+        existed ? readMembers(archivePath) : std::map<std::string, OldMember>{};
     const std::vector<Source> sources =
         sourcesToPack(collectSources(command.files, command.fullPaths, archivePath, log), old, command.verb, log);
     if (sources.empty()) {
-        if (!existed) throw CommandError(result::NothingToPack, "nothing to pack: no archive created");
+        if (!existed)
+            throw CommandError(result::NothingToPack, "nothing to pack: no archive created");
         log.info("nothing to pack: " + archivePath + " left unchanged");
         return result::Ok;
     }
 
     std::map<std::string, const Source*> pending;
-    for (const Source& s : sources) pending[s.storedPath] = &s;
+    for (const Source& s : sources)
+        pending[s.storedPath] = &s;
 
     TemporaryFile temporary = endingWith(result::ArchiveNotWritable, "cannot write the archive " + archivePath,
-                                         [&] { return TemporaryFile(folderOf(archivePath)); });
+        [&] { return TemporaryFile(folderOf(archivePath)); });
     const mode_t mode = existed ? (archiveStat.st_mode & 07777) : (0666 & ~currentUmask());
     if (::fchmod(temporary.descriptor(), mode) != 0)
         throw CommandError(result::ArchiveNotWritable, "cannot write " + temporary.path() + ": " + systemError(errno));
-    endingWith(result::ArchiveNotWritable, "cannot write the archive " + archivePath, [&] { temporary.syncAndClose(); });
+    endingWith(
+        result::ArchiveNotWritable, "cannot write the archive " + archivePath, [&] { temporary.syncAndClose(); });
 
     ArchiveWriter writer = endingWith(result::ArchiveNotWritable, "cannot write the archive " + archivePath,
-                                      [&] { return ArchiveWriter(temporary.path(), command.write); });
+        [&] { return ArchiveWriter(temporary.path(), command.write); });
     Packer packer(log, progress, writer);
     if (existed) {
         const PackedPaths packed(sources);
@@ -176,18 +201,20 @@ int pack(const Command& command, Log& log, const Progress& progress) {
                 }
                 if (it == pending.end()) {
                     // A truncated old member is the old archive's fault, a failed write the new one's.
-                    endingWith<IoError>(result::ArchiveNotWritable, "cannot write the new archive",
-                                        [&] { writer.copyRaw(reader); });
+                    endingWith<IoError>(
+                        result::ArchiveNotWritable, "cannot write the new archive", [&] { writer.copyRaw(reader); });
                     continue;
                 }
                 reader.skip();
-                if (it->second) packer.write(*it->second, true);
+                if (it->second)
+                    packer.write(*it->second, true);
                 it->second = nullptr;
             }
         });
     }
     for (const Source& s : sources)
-        if (pending[s.storedPath]) packer.write(s, false);
+        if (pending[s.storedPath])
+            packer.write(s, false);
     endingWith(result::ArchiveNotWritable, "cannot write the archive " + archivePath, [&] {
         writer.finish();
         temporary.renameTo(archivePath);

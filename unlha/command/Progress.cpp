@@ -7,25 +7,35 @@
 namespace unlha {
 namespace {
 
-ProgressSink& registeredSink() {
+ProgressSink& registeredSink()
+{
     static ProgressSink sink;
     return sink;
 }
 
 }  // namespace
 
-void setProgressSink(ProgressSink sink) { registeredSink() = std::move(sink); }
-
-Progress::Progress(bool enabled) {
-    if (enabled) sink_ = registeredSink();
+void setProgressSink(ProgressSink sink)
+{
+    registeredSink() = std::move(sink);
 }
 
-void Progress::report(const std::string& member, std::uint64_t done, std::uint64_t total) const {
-    if (sink_) sink_(printable(member), done, total);
+Progress::Progress(bool enabled)
+{
+    if (enabled)
+        sink_ = registeredSink();
 }
 
-std::function<void(std::uint64_t, std::uint64_t)> Progress::forMember(const std::string& member) const {
-    if (!sink_) return {};
+void Progress::report(const std::string& member, std::uint64_t done, std::uint64_t total) const
+{
+    if (sink_)
+        sink_(printable(member), done, total);
+}
+
+std::function<void(std::uint64_t, std::uint64_t)> Progress::forMember(const std::string& member) const
+{
+    if (!sink_)
+        return {};
     return [this, name = printable(member)](std::uint64_t done, std::uint64_t total) { sink_(name, done, total); };
 }
 

@@ -8,7 +8,8 @@
 
 namespace unlha {
 
-int runCommand(const std::vector<std::string>& words, Log& log) {
+int runCommand(const std::vector<std::string>& words, Log& log)
+{
     try {
         const Command command = parseCommand(words);
         const Progress progress(command.progress);

@@ -1,8 +1,8 @@
 #include "unlha/command/Sources.h"
 
 #include <dirent.h>
-#include <fnmatch.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,43 +21,53 @@ namespace {
 // Only a name that is not there is skipped. Anything else that stops a save
 // from being read (a folder that cannot be entered, a failing disk) fails the
 // backup: skipping it would keep the archive's stale copy and report success.
-bool missing(int error) { return error == ENOENT || error == ENOTDIR; }
+bool missing(int error)
+{
+    return error == ENOENT || error == ENOTDIR;
+}
 
-void skipOrFail(Log& log, const std::string& path, int error) {
+void skipOrFail(Log& log, const std::string& path, int error)
+{
     if (!missing(error))
         throw CommandError(result::SourceNotReadable, "cannot read " + path + ": " + systemError(error));
     log.warning("skipped " + path + ": " + systemError(error));
 }
 
 struct Collector {
-    Collector(bool storeFullPaths, Log& warnings) : fullPaths(storeFullPaths), log(warnings) {}
+    Collector(bool storeFullPaths, Log& warnings) : fullPaths(storeFullPaths), log(warnings) { }
 
     bool fullPaths;
     Log& log;
     bool haveArchive = false;
-    struct stat archive {};
+    struct stat archive { };
     std::set<std::string> storedPaths;
     std::vector<Source> sources;
 
-    bool isArchive(const struct stat& st) const {
+    bool isArchive(const struct stat& st) const
+    {
         return haveArchive && st.st_dev == archive.st_dev && st.st_ino == archive.st_ino;
     }
 
-    void add(const std::string& storedPath, const std::string& diskPath, const struct stat& st) {
-        if (!storedPaths.insert(storedPath).second) return;
+    void add(const std::string& storedPath, const std::string& diskPath, const struct stat& st)
+    {
+        if (!storedPaths.insert(storedPath).second)
+            return;
         sources.push_back({storedPath, diskPath, S_ISDIR(st.st_mode), st.st_mtim.tv_sec,
-                           static_cast<std::uint32_t>(st.st_mtim.tv_nsec), static_cast<std::uint16_t>(st.st_mode)});
+            static_cast<std::uint32_t>(st.st_mtim.tv_nsec), static_cast<std::uint16_t>(st.st_mode)});
     }
 
     // `st` is what the path is (links followed for names from the command line,
     // not followed below a folder).
-    void visit(const std::string& storedPath, const std::string& diskPath, const struct stat& st) {
-        if (isArchive(st)) return;
+    void visit(const std::string& storedPath, const std::string& diskPath, const struct stat& st)
+    {
+        if (isArchive(st))
+            return;
         if (S_ISREG(st.st_mode)) {
             add(storedPath, diskPath, st);
         } else if (S_ISDIR(st.st_mode)) {
             const std::string folder = storedPath.empty() || storedPath.back() == '/' ? storedPath : storedPath + "/";
-            if (!folder.empty() && folder != "/") add(folder, diskPath, st);
+            if (!folder.empty() && folder != "/")
+                add(folder, diskPath, st);
             for (const std::string& name : namesIn(diskPath)) {
                 const std::string child = diskPath == "/" ? "/" + name : diskPath + "/" + name;
                 struct stat childStat;
@@ -72,7 +82,8 @@ struct Collector {
         }
     }
 
-    std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> namesIn(const std::string& folder)
+    {
         std::vector<std::string> names;
         DIR* dir = ::opendir(folder.c_str());
         if (!dir) {
@@ -82,7 +93,8 @@ struct Collector {
         errno = 0;
         while (const dirent* entry = ::readdir(dir)) {
             const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
+            if (name != "." && name != "..")
+                names.push_back(name);
             errno = 0;
         }
         const int error = errno;
@@ -93,7 +105,8 @@ struct Collector {
         return names;
     }
 
-    void name(const std::string& given, bool mayBePattern = true) {
+    void name(const std::string& given, bool mayBePattern = true)
+    {
         struct stat st;
         if (::stat(given.c_str(), &st) == 0) {
             const std::string absolute = absolutePath(given);
@@ -112,84 +125,103 @@ struct Collector {
         const std::string pattern = base == "*.*" ? "*" : base;
         bool matched = false;
         for (const std::string& candidate : namesIn(prefix.empty() ? "." : prefix)) {
-            if (::fnmatch(pattern.c_str(), candidate.c_str(), FNM_CASEFOLD) != 0) continue;
+            if (::fnmatch(pattern.c_str(), candidate.c_str(), FNM_CASEFOLD) != 0)
+                continue;
             matched = true;
             name(prefix + candidate, false);
         }
-        if (!matched) log.warning("skipped " + given + ": no file matches");
+        if (!matched)
+            log.warning("skipped " + given + ": no file matches");
     }
 };
 
 }  // namespace
 
-std::vector<Source> collectSources(const std::vector<std::string>& names, bool fullPaths,
-                                   const std::string& archivePath, Log& log) {
+std::vector<Source> collectSources(
+    const std::vector<std::string>& names, bool fullPaths, const std::string& archivePath, Log& log)
+{
     Collector collector(fullPaths, log);
     collector.haveArchive = ::stat(archivePath.c_str(), &collector.archive) == 0;
-    for (const std::string& given : names) collector.name(given);
+    for (const std::string& given : names)
+        collector.name(given);
     return std::move(collector.sources);
 }
 
 namespace {
 
-std::function<void(const std::string&)>& afterSourceRead() {
+std::function<void(const std::string&)>& afterSourceRead()
+{
     static std::function<void(const std::string&)> hook;
     return hook;
 }
 
-bool sameVersion(const struct stat& a, const struct stat& b) {
-    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
-           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+bool sameVersion(const struct stat& a, const struct stat& b)
+{
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+        a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-[[noreturn]] void cannotRead(const std::string& path, int error) {
+[[noreturn]] void cannotRead(const std::string& path, int error)
+{
     throw CommandError(result::SourceNotReadable, "cannot read " + path + ": " + systemError(error));
 }
 
 }  // namespace
 
-void setAfterSourceRead(std::function<void(const std::string& path)> hook) { afterSourceRead() = std::move(hook); }
+void setAfterSourceRead(std::function<void(const std::string& path)> hook)
+{
+    afterSourceRead() = std::move(hook);
+}
 
-FileContents readSource(const std::string& path) {
+FileContents readSource(const std::string& path)
+{
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) cannotRead(path, errno);
+    if (fd < 0)
+        cannotRead(path, errno);
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     for (int attempt = 0; attempt < ReadAttempts; ++attempt) {
-        struct stat before {};
-        if (::fstat(fd, &before) != 0) cannotRead(path, errno);
-        if (S_ISDIR(before.st_mode)) cannotRead(path, EISDIR);
-        if (!S_ISREG(before.st_mode)) throw CommandError(result::SourceNotReadable, "cannot read " + path + ": not a file");
+        struct stat before { };
+        if (::fstat(fd, &before) != 0)
+            cannotRead(path, errno);
+        if (S_ISDIR(before.st_mode))
+            cannotRead(path, EISDIR);
+        if (!S_ISREG(before.st_mode))
+            throw CommandError(result::SourceNotReadable, "cannot read " + path + ": not a file");
         FileContents contents;
         contents.bytes.resize(static_cast<std::size_t>(before.st_size));
         std::size_t done = 0;
         // Read to the end, whatever the size said: a file that grew is a changed one.
         for (;;) {
-            if (done == contents.bytes.size()) contents.bytes.resize(done + std::max<std::size_t>(done / 2, 64 * 1024));
-            const ssize_t got = ::pread(fd, contents.bytes.data() + done, contents.bytes.size() - done,
-                                        static_cast<off_t>(done));
+            if (done == contents.bytes.size())
+                contents.bytes.resize(done + std::max<std::size_t>(done / 2, 64 * 1024));
+            const ssize_t got =
+                ::pread(fd, contents.bytes.data() + done, contents.bytes.size() - done, static_cast<off_t>(done));
             if (got < 0) {
-                if (errno == EINTR) continue;
+                if (errno == EINTR)
+                    continue;
                 cannotRead(path, errno);
             }
-            if (got == 0) break;
+            if (got == 0)
+                break;
             done += static_cast<std::size_t>(got);
         }
         contents.bytes.resize(done);
-        if (afterSourceRead()) afterSourceRead()(path);
-        struct stat after {};
-        if (::fstat(fd, &after) != 0) cannotRead(path, errno);
+        if (afterSourceRead())
+            afterSourceRead()(path);
+        struct stat after { };
+        if (::fstat(fd, &after) != 0)
+            cannotRead(path, errno);
         if (sameVersion(before, after) && done == static_cast<std::size_t>(before.st_size)) {
             contents.mtime = {before.st_mtim.tv_sec, static_cast<std::uint32_t>(before.st_mtim.tv_nsec)};
             contents.mode = static_cast<std::uint16_t>(before.st_mode);
             return contents;
         }
     }
-    throw CommandError(result::SourceNotReadable, "cannot read " + path + ": it kept changing while it was read (" +
-                                                      std::to_string(ReadAttempts) + " attempts)");
+    throw CommandError(result::SourceNotReadable,
+        "cannot read " + path + ": it kept changing while it was read (" + std::to_string(ReadAttempts) + " attempts)");
 }
 
 }  // namespace unlha

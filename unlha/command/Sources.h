@@ -29,8 +29,8 @@ struct Source {
 // '*' or '?' that names no file matches the names of its folder. The archive
 // being written (`archivePath`) is never its own source; a stored path given
 // twice is packed once.
-std::vector<Source> collectSources(const std::vector<std::string>& names, bool fullPaths,
-                                   const std::string& archivePath, Log& log);
+std::vector<Source> collectSources(
+    const std::vector<std::string>& names, bool fullPaths, const std::string& archivePath, Log& log);
 
 // Reads a file to pack whole. A game may write its save while it is read;
 // the bytes are taken only when the file's size, modification time and

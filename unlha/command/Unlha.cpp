@@ -11,7 +11,8 @@ namespace {
 
 constexpr std::uint16_t Version = 200;
 
-int run(const char* commandLine, unlha::Log& log) {
+int run(const char* commandLine, unlha::Log& log)
+{
     if (!commandLine) {
         log.error("no command line");
         return unlha::result::BadCommandLine;
@@ -25,9 +26,13 @@ int run(const char* commandLine, unlha::Log& log) {
 
 }  // namespace
 
-std::uint16_t UnlhaGetVersion() { return Version; }
+std::uint16_t UnlhaGetVersion()
+{
+    return Version;
+}
 
-int Unlha(void*, const char* commandLine, char* output, std::uint32_t size) {
+int Unlha(void*, const char* commandLine, char* output, std::uint32_t size)
+{
     unlha::Log log;
     const int code = run(commandLine, log);
     if (output && size > 0) {

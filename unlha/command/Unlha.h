@@ -12,8 +12,7 @@ namespace unlha {
 
 // Called while a command runs without -n: the member being processed and the
 // bytes done of that member's total.
-using ProgressSink =
-    std::function<void(const std::string& member, std::uint64_t done, std::uint64_t total)>;
+using ProgressSink = std::function<void(const std::string& member, std::uint64_t done, std::uint64_t total)>;
 
 // Registers the sink (an empty function unregisters it). Not thread-safe; the
 // host calls it once.

@@ -15,13 +15,13 @@ namespace unlha {
 
 // One member as its header describes it, whatever the header level.
 struct Member {
-    std::string methodId;            // "-lh5-", "-lhd-", or whatever the header holds
-    std::string path;                // folders joined by '/', a leading '/' when stored
-                                     // from the root; a folder entry ends in '/'
+    std::string methodId;  // "-lh5-", "-lhd-", or whatever the header holds
+    std::string path;      // folders joined by '/', a leading '/' when stored
+                           // from the root; a folder entry ends in '/'
     std::uint64_t packedSize = 0;
     std::uint64_t originalSize = 0;
-    std::uint16_t crc = 0;           // CRC-16 of the original data
-    std::int64_t mtime = 0;          // seconds since 1970-01-01 UTC
+    std::uint16_t crc = 0;   // CRC-16 of the original data
+    std::int64_t mtime = 0;  // seconds since 1970-01-01 UTC
     // The part of a second, when the header holds it (a Windows timestamp
     // record of the same second); 100 ns steps.
     std::optional<std::uint32_t> mtimeNanoseconds;
@@ -87,11 +87,11 @@ public:
     // next calls (finish() at the latest). After an error in writing the
     // archive is unfinished, and every later call throws.
     void addFile(const std::string& storedPath, const std::string& sourcePath,
-                 const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});
+        const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});
     // The same for a file read beforehand: its bytes and what its status said
     // when they were read. `sourceName` is for messages.
     void addFile(const std::string& storedPath, const std::string& sourceName, FileContents contents,
-                 const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});
+        const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});
     // A -lhd- entry; `storedPath` ends in '/'.
     void addDirectory(const std::string& storedPath, std::int64_t mtime, std::uint16_t mode);
     // Copies the reader's current member, header and data, byte for byte.

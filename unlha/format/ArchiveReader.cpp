@@ -15,13 +15,14 @@ constexpr std::size_t CopyBuffer = 1 << 18;
 // Passes data on while keeping its CRC and telling progress.
 class CheckingSink : public ByteSink {
 public:
-    CheckingSink(ByteSink& out, const std::function<void(std::uint64_t)>& progress)
-        : out_(out), progress_(progress) {}
-    void write(const std::uint8_t* data, std::size_t n) override {
+    CheckingSink(ByteSink& out, const std::function<void(std::uint64_t)>& progress) : out_(out), progress_(progress) { }
+    void write(const std::uint8_t* data, std::size_t n) override
+    {
         crc_ = crc16(data, n, crc_);
         out_.write(data, n);
         done_ += n;
-        if (progress_) progress_(done_);
+        if (progress_)
+            progress_(done_);
     }
     std::uint16_t crc() const { return crc_; }
 
@@ -32,12 +33,14 @@ private:
     std::uint64_t done_ = 0;
 };
 
-void copyStored(ByteSource& in, std::uint64_t size, ByteSink& out) {
+void copyStored(ByteSource& in, std::uint64_t size, ByteSink& out)
+{
     std::vector<std::uint8_t> buffer(CopyBuffer);
     while (size > 0) {
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, buffer.size()));
         std::size_t got = in.read(buffer.data(), want);
-        if (got == 0) throw FormatError("member data is truncated");
+        if (got == 0)
+            throw FormatError("member data is truncated");
         out.write(buffer.data(), got);
         size -= got;
     }
@@ -45,27 +48,32 @@ void copyStored(ByteSource& in, std::uint64_t size, ByteSink& out) {
 
 }  // namespace
 
-std::size_t LimitedSource::read(std::uint8_t* buffer, std::size_t n) {
+std::size_t LimitedSource::read(std::uint8_t* buffer, std::size_t n)
+{
     std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(n, left_));
     std::size_t got = want == 0 ? 0 : in_.read(buffer, want);
     left_ -= got;
     return got;
 }
 
-void ArchiveReader::Impl::take() {
-    if (!current || taken) throw Error("no member to read");
+void ArchiveReader::Impl::take()
+{
+    if (!current || taken)
+        throw Error("no member to read");
     taken = true;
 }
 
-ArchiveReader::ArchiveReader(const std::string& archivePath) : impl_(std::make_unique<Impl>(archivePath)) {}
+ArchiveReader::ArchiveReader(const std::string& archivePath) : impl_(std::make_unique<Impl>(archivePath)) { }
 
 ArchiveReader::~ArchiveReader() = default;
 
-const Member* ArchiveReader::next() {
+const Member* ArchiveReader::next()
+{
     Impl& s = *impl_;
     s.current.reset();
     s.taken = true;
-    if (s.ended) return nullptr;
+    if (s.ended)
+        return nullptr;
     // Every archive ends in a 0 byte where the next header would begin: the
     // file's end before it means the archive was cut, however cleanly the
     // cut falls between members.
@@ -96,25 +104,33 @@ const Member* ArchiveReader::next() {
     return &m;
 }
 
-void ArchiveReader::extract(ByteSink& out, const std::function<void(std::uint64_t done)>& progress) {
+void ArchiveReader::extract(ByteSink& out, const std::function<void(std::uint64_t done)>& progress)
+{
     Impl& s = *impl_;
     s.take();
     const Member& m = s.current->member;
     std::optional<Method> method = methodFromId(m.methodId);
-    if (!method) throw FormatError("unsupported method " + m.methodId + " for " + m.path);
-    if (*method == Method::Lhd) return;
+    if (!method)
+        throw FormatError("unsupported method " + m.methodId + " for " + m.path);
+    if (*method == Method::Lhd)
+        return;
     s.file.seek(s.dataStart);
     LimitedSource packed(s.file, m.packedSize);
     CheckingSink checked(out, progress);
     if (*method == Method::Lh0) {
-        if (m.packedSize != m.originalSize) throw FormatError("stored member with differing sizes: " + m.path);
+        if (m.packedSize != m.originalSize)
+            throw FormatError("stored member with differing sizes: " + m.path);
         copyStored(packed, m.packedSize, checked);
     } else {
         decodeLh(*method, packed, m.packedSize, checked, m.originalSize);
     }
-    if (checked.crc() != m.crc) throw CrcError("CRC error in " + m.path);
+    if (checked.crc() != m.crc)
+        throw CrcError("CRC error in " + m.path);
 }
 
-void ArchiveReader::skip() { impl_->take(); }
+void ArchiveReader::skip()
+{
+    impl_->take();
+}
 
 }  // namespace unlha

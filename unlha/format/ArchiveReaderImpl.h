@@ -10,7 +10,7 @@ namespace unlha {
 
 // The reader's state, shared with ArchiveWriter::copyRaw.
 struct ArchiveReader::Impl {
-    explicit Impl(const std::string& path) : file(path) {}
+    explicit Impl(const std::string& path) : file(path) { }
 
     // Marks the current member used; Error if there is none or it was used.
     void take();
@@ -26,7 +26,7 @@ struct ArchiveReader::Impl {
 // Reads at most `limit` bytes of a file from its current position.
 class LimitedSource : public ByteSource {
 public:
-    LimitedSource(ByteSource& in, std::uint64_t limit) : in_(in), left_(limit) {}
+    LimitedSource(ByteSource& in, std::uint64_t limit) : in_(in), left_(limit) { }
     std::size_t read(std::uint8_t* buffer, std::size_t n) override;
     std::uint64_t left() const { return left_; }
 

@@ -32,7 +32,7 @@ public:
 
 class FileData : public MemberData {
 public:
-    explicit FileData(const std::string& path) : file_(path) {}
+    explicit FileData(const std::string& path) : file_(path) { }
     std::size_t read(std::uint8_t* buffer, std::size_t n) override { return file_.read(buffer, n); }
     void rewind() override { file_.seek(0); }
     const std::string& name() const override { return file_.path(); }
@@ -44,10 +44,12 @@ private:
 
 class HeldData : public MemberData {
 public:
-    HeldData(std::string name, std::vector<std::uint8_t> bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {}
-    std::size_t read(std::uint8_t* buffer, std::size_t n) override {
+    HeldData(std::string name, std::vector<std::uint8_t> bytes) : name_(std::move(name)), bytes_(std::move(bytes)) { }
+    std::size_t read(std::uint8_t* buffer, std::size_t n) override
+    {
         const std::size_t take = std::min(n, bytes_.size() - next_);
-        if (take > 0) std::memcpy(buffer, bytes_.data() + next_, take);
+        if (take > 0)
+            std::memcpy(buffer, bytes_.data() + next_, take);
         next_ += take;
         return take;
     }
@@ -65,16 +67,22 @@ private:
 class MemberSource : public ByteSource {
 public:
     MemberSource(MemberData& data, std::uint64_t size, const ProgressFunction& progress)
-        : data_(data), size_(size), progress_(progress) {}
+        : data_(data), size_(size), progress_(progress)
+    {
+    }
 
-    std::size_t read(std::uint8_t* buffer, std::size_t n) override {
+    std::size_t read(std::uint8_t* buffer, std::size_t n) override
+    {
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - done_));
-        if (want == 0) return 0;
+        if (want == 0)
+            return 0;
         std::size_t got = data_.read(buffer, want);
-        if (got == 0) throw IoError("file changed while it was read: " + data_.name());
+        if (got == 0)
+            throw IoError("file changed while it was read: " + data_.name());
         crc_ = crc16(buffer, got, crc_);
         done_ += got;
-        if (progress_) progress_(done_, size_);
+        if (progress_)
+            progress_(done_, size_);
         return got;
     }
     bool complete() const { return done_ == size_; }
@@ -88,9 +96,11 @@ private:
     std::uint16_t crc_ = 0;
 };
 
-void copyAll(ByteSource& in, ByteSink& out) {
+void copyAll(ByteSource& in, ByteSink& out)
+{
     std::vector<std::uint8_t> buffer(CopyBuffer);
-    while (std::size_t got = in.read(buffer.data(), buffer.size())) out.write(buffer.data(), got);
+    while (std::size_t got = in.read(buffer.data(), buffer.size()))
+        out.write(buffer.data(), got);
 }
 
 // A member on its way into the archive: its file has been read, and its
@@ -106,16 +116,21 @@ struct PendingMember {
 }  // namespace
 
 struct ArchiveWriter::Impl {
-    Impl(const std::string& path, WriteOptions o) : out(path), options(o) {
-        if (o.headerLevel < 0 || o.headerLevel > 2) throw Error("header level must be 0, 1 or 2");
-        if (o.method == Method::Lhd) throw Error("-lhd- is not a method for file data");
+    Impl(const std::string& path, WriteOptions o) : out(path), options(o)
+    {
+        if (o.headerLevel < 0 || o.headerLevel > 2)
+            throw Error("header level must be 0, 1 or 2");
+        if (o.method == Method::Lhd)
+            throw Error("-lhd- is not a method for file data");
     }
 
     // Runs a step that writes to the archive. A step that fails leaves the
     // archive unfinished (a member half written, or parts of one still in
     // the encoder), so no later step may run.
-    template <class Step> void guarded(Step step) {
-        if (broken) throw Error("the archive was left unfinished by an earlier error");
+    template <class Step> void guarded(Step step)
+    {
+        if (broken)
+            throw Error("the archive was left unfinished by an earlier error");
         try {
             step();
         } catch (...) {
@@ -124,14 +139,17 @@ struct ArchiveWriter::Impl {
         }
     }
 
-    LhEncoder& lhEncoder() {
-        if (!encoder) encoder = std::make_unique<LhEncoder>();
+    LhEncoder& lhEncoder()
+    {
+        if (!encoder)
+            encoder = std::make_unique<LhEncoder>();
         return *encoder;
     }
 
     // The header as it stands for now; its layout does not depend on the
     // sizes and CRC written later.
-    void beginMember(PendingMember& p) {
+    void beginMember(PendingMember& p)
+    {
         p.headerAt = out.position();
         const std::vector<std::uint8_t> placeholder = writeHeader(p.member);
         out.write(placeholder.data(), placeholder.size());
@@ -141,7 +159,8 @@ struct ArchiveWriter::Impl {
     // After the stream of `packedSize` bytes, or with none, the file stored
     // over whatever stream was abandoned; then the header again with the
     // real sizes and CRC.
-    void endMember(PendingMember& p, std::optional<std::uint64_t> packedSize) {
+    void endMember(PendingMember& p, std::optional<std::uint64_t> packedSize)
+    {
         Member& m = p.member;
         const std::uint64_t dataAt = p.headerAt + p.headerLength;
         if (packedSize) {
@@ -151,41 +170,51 @@ struct ArchiveWriter::Impl {
             p.source->rewind();
             MemberSource in(*p.source, m.originalSize, p.progress);
             copyAll(in, out);
-            if (!in.complete()) throw IoError("file changed while it was read: " + p.source->name());
+            if (!in.complete())
+                throw IoError("file changed while it was read: " + p.source->name());
             m.methodId = std::string(methodId(Method::Lh0));
             m.packedSize = m.originalSize;
             m.crc = in.crc();
         }
-        if (out.position() - dataAt != m.packedSize) throw Error("packed size mismatch for " + p.source->name());
+        if (out.position() - dataAt != m.packedSize)
+            throw Error("packed size mismatch for " + p.source->name());
         rewriteHeader(p.headerAt, p.headerLength, m);
     }
 
     // Writes what the encoder has ready of the oldest pending member.
-    void collectOne() {
+    void collectOne()
+    {
         PendingMember& head = pending.front();
-        if (head.headerLength == 0) beginMember(head);
+        if (head.headerLength == 0)
+            beginMember(head);
         const LhEncoder::Collected part = encoder->collect(out);
-        if (!part.streamEnded) return;
+        if (!part.streamEnded)
+            return;
         endMember(head, part.length);
         pending.pop_front();
     }
 
-    void writePending() {
-        while (!pending.empty()) collectOne();
+    void writePending()
+    {
+        while (!pending.empty())
+            collectOne();
     }
 
     // Writes `m`'s header again at `at`, now with its real sizes and CRC.
-    void rewriteHeader(std::uint64_t at, std::size_t length, const Member& m) {
+    void rewriteHeader(std::uint64_t at, std::size_t length, const Member& m)
+    {
         std::vector<std::uint8_t> header = writeHeader(m);
-        if (header.size() != length) throw Error("header length changed for " + m.path);
+        if (header.size() != length)
+            throw Error("header length changed for " + m.path);
         std::uint64_t end = out.position();
         out.seek(at);
         out.write(header.data(), header.size());
         out.seek(end);
     }
 
-    void add(const std::string& storedPath, std::unique_ptr<MemberData> data, std::uint64_t size,
-             FileTime mtime, std::uint16_t mode, const ProgressFunction& progress) {
+    void add(const std::string& storedPath, std::unique_ptr<MemberData> data, std::uint64_t size, FileTime mtime,
+        std::uint16_t mode, const ProgressFunction& progress)
+    {
         PendingMember p{Member{}, std::move(data), progress};
         Member& m = p.member;
         const bool compress = size > 0 && options.method != Method::Lh0;
@@ -227,31 +256,37 @@ struct ArchiveWriter::Impl {
 };
 
 ArchiveWriter::ArchiveWriter(const std::string& outputPath, WriteOptions options)
-    : impl_(std::make_unique<Impl>(outputPath, options)) {}
+    : impl_(std::make_unique<Impl>(outputPath, options))
+{
+}
 
 ArchiveWriter::~ArchiveWriter() = default;
 
-void ArchiveWriter::addFile(const std::string& storedPath, const std::string& sourcePath,
-                            const ProgressFunction& progress) {
-    struct stat st {};
+void ArchiveWriter::addFile(
+    const std::string& storedPath, const std::string& sourcePath, const ProgressFunction& progress)
+{
+    struct stat st { };
     if (::stat(sourcePath.c_str(), &st) != 0) {
         throw IoError("cannot open " + sourcePath + ": " + std::strerror(errno));
     }
-    if (!S_ISREG(st.st_mode)) throw IoError("not a regular file: " + sourcePath);
+    if (!S_ISREG(st.st_mode))
+        throw IoError("not a regular file: " + sourcePath);
     auto data = std::make_unique<FileData>(sourcePath);
     const std::uint64_t size = data->size();
     impl_->add(storedPath, std::move(data), size, {st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec)},
-               static_cast<std::uint16_t>(st.st_mode), progress);
+        static_cast<std::uint16_t>(st.st_mode), progress);
 }
 
 void ArchiveWriter::addFile(const std::string& storedPath, const std::string& sourceName, FileContents contents,
-                            const ProgressFunction& progress) {
+    const ProgressFunction& progress)
+{
     const std::uint64_t size = contents.bytes.size();
-    impl_->add(storedPath, std::make_unique<HeldData>(sourceName, std::move(contents.bytes)), size,
-               contents.mtime, contents.mode, progress);
+    impl_->add(storedPath, std::make_unique<HeldData>(sourceName, std::move(contents.bytes)), size, contents.mtime,
+        contents.mode, progress);
 }
 
-void ArchiveWriter::addDirectory(const std::string& storedPath, std::int64_t mtime, std::uint16_t mode) {
+void ArchiveWriter::addDirectory(const std::string& storedPath, std::int64_t mtime, std::uint16_t mode)
+{
     Member m;
     m.methodId = std::string(methodId(Method::Lhd));
     m.path = storedPath;
@@ -265,7 +300,8 @@ void ArchiveWriter::addDirectory(const std::string& storedPath, std::int64_t mti
     });
 }
 
-void ArchiveWriter::copyRaw(ArchiveReader& reader) {
+void ArchiveWriter::copyRaw(ArchiveReader& reader)
+{
     ArchiveReader::Impl& r = *reader.impl_;
     r.take();
     const StoredHeader& h = *r.current;
@@ -275,11 +311,13 @@ void ArchiveWriter::copyRaw(ArchiveReader& reader) {
         r.file.seek(r.dataStart);
         LimitedSource data(r.file, h.member.packedSize);
         copyAll(data, impl_->out);
-        if (data.left() != 0) throw FormatError("member data is truncated: " + h.member.path);
+        if (data.left() != 0)
+            throw FormatError("member data is truncated: " + h.member.path);
     });
 }
 
-void ArchiveWriter::finish() {
+void ArchiveWriter::finish()
+{
     impl_->guarded([&] {
         impl_->writePending();
         const std::uint8_t endMarker = 0;

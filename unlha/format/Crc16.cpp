@@ -10,11 +10,13 @@ namespace {
 // per cycle; table 0 alone is the classic byte-at-a-time table.
 using Tables = std::array<std::array<std::uint16_t, 256>, 8>;
 
-constexpr Tables makeTables() {
+constexpr Tables makeTables()
+{
     Tables t{};
     for (unsigned i = 0; i < 256; ++i) {
         std::uint16_t c = static_cast<std::uint16_t>(i);
-        for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? static_cast<std::uint16_t>((c >> 1) ^ 0xA001) : static_cast<std::uint16_t>(c >> 1);
+        for (int bit = 0; bit < 8; ++bit)
+            c = (c & 1) ? static_cast<std::uint16_t>((c >> 1) ^ 0xA001) : static_cast<std::uint16_t>(c >> 1);
         t[0][i] = c;
     }
     for (unsigned i = 0; i < 256; ++i) {
@@ -30,16 +32,17 @@ constexpr Tables CrcTables = makeTables();
 
 }  // namespace
 
-std::uint16_t crc16(const std::uint8_t* data, std::size_t n, std::uint16_t crc) {
+std::uint16_t crc16(const std::uint8_t* data, std::size_t n, std::uint16_t crc)
+{
     while (n >= 8) {
-        crc = static_cast<std::uint16_t>(
-            CrcTables[7][(data[0] ^ crc) & 0xFF] ^ CrcTables[6][(data[1] ^ (crc >> 8)) & 0xFF] ^
-            CrcTables[5][data[2]] ^ CrcTables[4][data[3]] ^ CrcTables[3][data[4]] ^
-            CrcTables[2][data[5]] ^ CrcTables[1][data[6]] ^ CrcTables[0][data[7]]);
+        crc = static_cast<std::uint16_t>(CrcTables[7][(data[0] ^ crc) & 0xFF] ^
+            CrcTables[6][(data[1] ^ (crc >> 8)) & 0xFF] ^ CrcTables[5][data[2]] ^ CrcTables[4][data[3]] ^
+            CrcTables[3][data[4]] ^ CrcTables[2][data[5]] ^ CrcTables[1][data[6]] ^ CrcTables[0][data[7]]);
         data += 8;
         n -= 8;
     }
-    while (n--) crc = static_cast<std::uint16_t>(CrcTables[0][(crc ^ *data++) & 0xFF] ^ (crc >> 8));
+    while (n--)
+        crc = static_cast<std::uint16_t>(CrcTables[0][(crc ^ *data++) & 0xFF] ^ (crc >> 8));
     return crc;
 }
 

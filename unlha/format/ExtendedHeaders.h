@@ -13,17 +13,17 @@ namespace unlha {
 // Extended header types this archiver reads or writes; every reader skips
 // the types it does not know. The layout of each body is in readRecord().
 enum class ExtType : std::uint8_t {
-    HeaderCrc = 0x00,     // CRC-16 of the whole header, then optional info bytes
+    HeaderCrc = 0x00,  // CRC-16 of the whole header, then optional info bytes
     FileName = 0x01,
-    Folder = 0x02,        // components each ended by 0xFF; a leading 0xFF: from the root
-    Comment = 0x3F,       // read by nobody
+    Folder = 0x02,   // components each ended by 0xFF; a leading 0xFF: from the root
+    Comment = 0x3F,  // read by nobody
     DosAttribute = 0x40,
     WindowsTimes = 0x41,  // creation, last write, last access, as FILETIME
     LargeSizes = 0x42,    // 64-bit packed and original sizes
     CodePage = 0x46,      // of the names, e.g. 932 or 65001
     UnixMode = 0x50,
-    UnixGidUid = 0x51,    // group first, unlike the level-0 Unix area
-    UnixTime = 0x54,      // modification time, Unix seconds UTC
+    UnixGidUid = 0x51,  // group first, unlike the level-0 Unix area
+    UnixTime = 0x54,    // modification time, Unix seconds UTC
 };
 
 // A record at levels 1 and 2: its type byte, its body, and the 2-byte size
@@ -32,9 +32,9 @@ constexpr std::size_t RecordOverhead = 1 + 2;
 
 // What the extended headers of one member say. Unknown types are skipped.
 struct ExtendedFields {
-    std::optional<std::size_t> headerCrcAt;  // offset of the 0x00 record's CRC in the header
-    std::optional<std::string> name;         // 0x01
-    std::optional<std::string> folder;       // 0x02, raw (0xFF separators)
+    std::optional<std::size_t> headerCrcAt;         // offset of the 0x00 record's CRC in the header
+    std::optional<std::string> name;                // 0x01
+    std::optional<std::string> folder;              // 0x02, raw (0xFF separators)
     std::optional<std::uint8_t> dosAttribute;       // 0x40
     std::optional<std::int64_t> windowsWriteTime;   // 0x41, as Unix time
     std::uint32_t windowsWriteNanoseconds = 0;      // 0x41, the part of its second
@@ -61,8 +61,8 @@ FileTime readWindowsTimestamps(const HeaderBytes& header, std::size_t at);
 // `sizeWidth` (2 or 4) bytes; size 0 ends the chain. With `end`, records must
 // lie before it (levels 2, 3); without, they are pulled from the archive as
 // the chain goes (level 1). Returns the offset just past the chain.
-std::size_t readExtendedHeaders(HeaderBytes& header, std::size_t offset, std::uint64_t firstSize,
-                                int sizeWidth, std::optional<std::size_t> end, ExtendedFields& fields);
+std::size_t readExtendedHeaders(HeaderBytes& header, std::size_t offset, std::uint64_t firstSize, int sizeWidth,
+    std::optional<std::size_t> end, ExtendedFields& fields);
 
 // FormatError unless the CRC-16 of the whole header, with the 0x00 record's
 // CRC bytes taken as zero, matches them. Does nothing without a 0x00 record.

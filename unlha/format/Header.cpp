@@ -9,7 +9,8 @@ namespace unlha {
 
 namespace headers {
 
-CommonFields readCommon(const HeaderBytes& h) {
+CommonFields readCommon(const HeaderBytes& h)
+{
     CommonFields c;
     c.methodId = h.text(MethodAt, MethodLength);
     c.size1 = h.u32(Size1At);
@@ -18,26 +19,33 @@ CommonFields readCommon(const HeaderBytes& h) {
     return c;
 }
 
-void writeCommon(HeaderBuilder& out, const Member& m, std::uint32_t size1, std::uint32_t time) {
-    if (m.methodId.size() != MethodLength) throw Error("invalid method id \"" + m.methodId + "\"");
+void writeCommon(HeaderBuilder& out, const Member& m, std::uint32_t size1, std::uint32_t time)
+{
+    if (m.methodId.size() != MethodLength)
+        throw Error("invalid method id \"" + m.methodId + "\"");
     out.text(m.methodId);
     out.u32(size1);
     out.u32(static_cast<std::uint32_t>(m.originalSize));
     out.u32(time);
 }
 
-std::uint8_t headerChecksum(const std::vector<std::uint8_t>& bytes, std::size_t headerSize) {
+std::uint8_t headerChecksum(const std::vector<std::uint8_t>& bytes, std::size_t headerSize)
+{
     unsigned sum = 0;
-    for (std::size_t i = UncountedBytes; i < headerSize + UncountedBytes; ++i) sum += bytes[i];
+    for (std::size_t i = UncountedBytes; i < headerSize + UncountedBytes; ++i)
+        sum += bytes[i];
     return static_cast<std::uint8_t>(sum);
 }
 
-DosBaseFields readLevel0Or1(HeaderBytes& h, Member& m, std::size_t fixedAfterName, const char* tooShort) {
+DosBaseFields readLevel0Or1(HeaderBytes& h, Member& m, std::size_t fixedAfterName, const char* tooShort)
+{
     DosBaseFields b{h.u8(HeaderSizeAt), 0, 0};
     h.need(b.headerSize + UncountedBytes);
     b.nameLength = h.u8(NameLengthAt);
-    if (b.headerSize < fixedAfterName + b.nameLength) throw FormatError(tooShort);
-    if (headerChecksum(h.bytes(), b.headerSize) != h.u8(ChecksumAt)) throw FormatError("header checksum mismatch");
+    if (b.headerSize < fixedAfterName + b.nameLength)
+        throw FormatError(tooShort);
+    if (headerChecksum(h.bytes(), b.headerSize) != h.u8(ChecksumAt))
+        throw FormatError("header checksum mismatch");
     CommonFields c = readCommon(h);
     m.methodId = c.methodId;
     m.originalSize = c.originalSize;
@@ -47,28 +55,36 @@ DosBaseFields readLevel0Or1(HeaderBytes& h, Member& m, std::size_t fixedAfterNam
     return b;
 }
 
-void applyExtended(Member& m, const ExtendedFields& f, const std::string& baseName) {
+void applyExtended(Member& m, const ExtendedFields& f, const std::string& baseName)
+{
     std::string folder = f.folder ? folderFromField(*f.folder) : std::string();
     m.path = folder + (f.name ? *f.name : baseName);
     // No file system name can hold a NUL; one would cut the path short.
-    if (m.path.find('\0') != std::string::npos) throw FormatError("member path holds a NUL byte");
+    if (m.path.find('\0') != std::string::npos)
+        throw FormatError("member path holds a NUL byte");
     if (m.isDirectory()) {
-        if (m.path.empty()) throw FormatError("folder entry without a path");
-        if (m.path.back() != '/') m.path.push_back('/');
+        if (m.path.empty())
+            throw FormatError("folder entry without a path");
+        if (m.path.back() != '/')
+            m.path.push_back('/');
     } else if (m.path.empty() || m.path.back() == '/') {
         throw FormatError("member without a file name");
     }
-    if (f.windowsWriteTime && m.headerLevel < 2) m.mtime = *f.windowsWriteTime;
-    if (f.unixTime) m.mtime = *f.unixTime;
-    if (f.windowsWriteTime && *f.windowsWriteTime == m.mtime) m.mtimeNanoseconds = f.windowsWriteNanoseconds;
+    if (f.windowsWriteTime && m.headerLevel < 2)
+        m.mtime = *f.windowsWriteTime;
+    if (f.unixTime)
+        m.mtime = *f.unixTime;
+    if (f.windowsWriteTime && *f.windowsWriteTime == m.mtime)
+        m.mtimeNanoseconds = f.windowsWriteNanoseconds;
     if (f.unixMode)
         m.unixMode = *f.unixMode;
     else if (m.os == OsUnix)
         m.unixMode = modeFor(m);
 }
 
-void readLevel2Or3(HeaderBytes& h, Member& m, std::size_t baseSize, std::uint64_t firstExtendedSize,
-                   int sizeWidth, std::size_t total) {
+void readLevel2Or3(
+    HeaderBytes& h, Member& m, std::size_t baseSize, std::uint64_t firstExtendedSize, int sizeWidth, std::size_t total)
+{
     CommonFields c = readCommon(h);
     m.methodId = c.methodId;
     m.packedSize = c.size1;
@@ -78,34 +94,49 @@ void readLevel2Or3(HeaderBytes& h, Member& m, std::size_t baseSize, std::uint64_
     m.os = h.u8(Level2OsAt);
     ExtendedFields f;
     readExtendedHeaders(h, baseSize, firstExtendedSize, sizeWidth, total, f);
-    if (f.packedSize64) m.packedSize = *f.packedSize64;
-    if (f.originalSize64) m.originalSize = *f.originalSize64;
+    if (f.packedSize64)
+        m.packedSize = *f.packedSize64;
+    if (f.originalSize64)
+        m.originalSize = *f.originalSize64;
     verifyHeaderCrc(h.bytes(), f);
     applyExtended(m, f, std::string());
 }
 
 namespace {
-std::uint16_t usualMode(const Member& m) { return m.isDirectory() ? 040755 : 0100644; }
+std::uint16_t usualMode(const Member& m)
+{
+    return m.isDirectory() ? 040755 : 0100644;
+}
 }  // namespace
 
-std::uint16_t modeFor(const Member& m) { return m.unixMode ? *m.unixMode : usualMode(m); }
+std::uint16_t modeFor(const Member& m)
+{
+    return m.unixMode ? *m.unixMode : usualMode(m);
+}
 
-bool hasUsualMode(const Member& m) { return modeFor(m) == usualMode(m); }
+bool hasUsualMode(const Member& m)
+{
+    return modeFor(m) == usualMode(m);
+}
 
 }  // namespace headers
 
-std::optional<StoredHeader> readHeader(ByteSource& in) {
+std::optional<StoredHeader> readHeader(ByteSource& in)
+{
     std::uint8_t first = 0;
-    if (in.read(&first, 1) == 0 || first == 0) return std::nullopt;
+    if (in.read(&first, 1) == 0 || first == 0)
+        return std::nullopt;
 
     // HeaderBytes pulls from `in`; the byte already read goes in front.
     struct Prefixed : ByteSource {
         ByteSource& rest;
         std::uint8_t byte;
         bool given = false;
-        Prefixed(ByteSource& r, std::uint8_t b) : rest(r), byte(b) {}
-        std::size_t read(std::uint8_t* buffer, std::size_t n) override {
-            if (n == 0) return 0;
+        Prefixed(ByteSource& r, std::uint8_t b) : rest(r), byte(b) { }
+        std::size_t read(std::uint8_t* buffer, std::size_t n) override
+        {
+            if (n == 0)
+                return 0;
             if (!given) {
                 given = true;
                 buffer[0] = byte;
@@ -124,22 +155,23 @@ std::optional<StoredHeader> readHeader(ByteSource& in) {
     Member& m = stored.member;
     m.headerLevel = h.u8(headers::LevelAt);
     switch (m.headerLevel) {
-    case 0: headers::readLevel0(h, m); break;
-    case 1: headers::readLevel1(h, m); break;
-    case 2: headers::readLevel2(h, m); break;
-    case 3: headers::readLevel3(h, m); break;
-    default: throw FormatError("unknown header level " + std::to_string(m.headerLevel));
+        case 0: headers::readLevel0(h, m); break;
+        case 1: headers::readLevel1(h, m); break;
+        case 2: headers::readLevel2(h, m); break;
+        case 3: headers::readLevel3(h, m); break;
+        default: throw FormatError("unknown header level " + std::to_string(m.headerLevel));
     }
     stored.bytes = h.bytes();
     return stored;
 }
 
-std::vector<std::uint8_t> writeHeader(const Member& m) {
+std::vector<std::uint8_t> writeHeader(const Member& m)
+{
     switch (m.headerLevel) {
-    case 0: return headers::writeLevel0(m);
-    case 1: return headers::writeLevel1(m);
-    case 2: return headers::writeLevel2(m);
-    default: throw Error("cannot write header level " + std::to_string(m.headerLevel));
+        case 0: return headers::writeLevel0(m);
+        case 1: return headers::writeLevel1(m);
+        case 2: return headers::writeLevel2(m);
+        default: throw Error("cannot write header level " + std::to_string(m.headerLevel));
     }
 }
 

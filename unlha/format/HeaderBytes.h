@@ -15,7 +15,7 @@ class HeaderBytes {
 public:
     static constexpr std::size_t MaxHeader = std::size_t{1} << 20;
 
-    explicit HeaderBytes(ByteSource& in) : in_(in) {}
+    explicit HeaderBytes(ByteSource& in) : in_(in) { }
 
     // Makes the first `total` bytes of the header available.
     void need(std::size_t total);
@@ -42,7 +42,8 @@ public:
     void u64(std::uint64_t v) { u32(static_cast<std::uint32_t>(v)), u32(static_cast<std::uint32_t>(v >> 32)); }
     void text(const std::string& s) { bytes_.insert(bytes_.end(), s.begin(), s.end()); }
     void append(const std::vector<std::uint8_t>& b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); }
-    void put16(std::size_t at, std::uint16_t v) {
+    void put16(std::size_t at, std::uint16_t v)
+    {
         bytes_[at] = static_cast<std::uint8_t>(v);
         bytes_[at + 1] = static_cast<std::uint8_t>(v >> 8);
     }

@@ -24,7 +24,10 @@ namespace unlha::headers {
 //  H+2           data
 namespace {
 // The path is at NameAt and the data CRC at dataCrcAt(N) (HeaderLevels.h).
-constexpr std::size_t extensionAt(std::size_t pathLength) { return dataCrcAt(pathLength) + 2; }
+constexpr std::size_t extensionAt(std::size_t pathLength)
+{
+    return dataCrcAt(pathLength) + 2;
+}
 // H without the path and the extension area.
 constexpr std::size_t FixedHeaderSize = extensionAt(0) - UncountedBytes;
 static_assert(FixedHeaderSize == 22);
@@ -40,7 +43,8 @@ constexpr std::uint8_t AttrArchive = 0x20;
 constexpr std::uint8_t AttrFolder = 0x10;
 }  // namespace
 
-void readLevel0(HeaderBytes& h, Member& m) {
+void readLevel0(HeaderBytes& h, Member& m)
+{
     const DosBaseFields b = readLevel0Or1(h, m, FixedHeaderSize, "level-0 header too short for its path");
     const std::size_t headerSize = b.headerSize;
     const std::size_t n = b.nameLength;
@@ -57,12 +61,16 @@ void readLevel0(HeaderBytes& h, Member& m) {
 
 // Writes the layout above: attribute 0x20 (0x10 for a folder), the path with
 // '\' separators (a folder's ends in '\'), and the 12-byte Unix area.
-std::vector<std::uint8_t> writeLevel0(const Member& m) {
+std::vector<std::uint8_t> writeLevel0(const Member& m)
+{
     splitMemberPath(m.path, m.isDirectory());
-    if (m.path.find('\\') != std::string::npos) throw Error("a level-0 header cannot store '\\' in a name: " + m.path);
+    if (m.path.find('\\') != std::string::npos)
+        throw Error("a level-0 header cannot store '\\' in a name: " + m.path);
     std::string path = pathToLevel0(m.path);
-    if (path.size() > MaxPath) throw Error("path too long for a level-0 header: " + m.path);
-    if (m.originalSize > 0xFFFFFFFFu || m.packedSize > 0xFFFFFFFFu) throw Error("member too large for a level-0 header: " + m.path);
+    if (path.size() > MaxPath)
+        throw Error("path too long for a level-0 header: " + m.path);
+    if (m.originalSize > 0xFFFFFFFFu || m.packedSize > 0xFFFFFFFFu)
+        throw Error("member too large for a level-0 header: " + m.path);
     HeaderBuilder out;
     out.u8(static_cast<std::uint8_t>(FixedHeaderSize + path.size() + UnixAreaSize));
     out.u8(0);  // the checksum, once the rest is known

@@ -27,7 +27,10 @@ namespace unlha::headers {
 //  H+2+E         data (skip size - E bytes)
 namespace {
 // The name is at NameAt and the data CRC at dataCrcAt(N) (HeaderLevels.h).
-constexpr std::size_t osAt(std::size_t nameLength) { return dataCrcAt(nameLength) + 2; }
+constexpr std::size_t osAt(std::size_t nameLength)
+{
+    return dataCrcAt(nameLength) + 2;
+}
 // H without the name and the old extra bytes: it ends where the first
 // extended header size is, after the OS id.
 constexpr std::size_t FixedHeaderSize = osAt(0) + 1;
@@ -35,7 +38,8 @@ static_assert(FixedHeaderSize == 25);
 constexpr std::size_t MaxBaseName = 230;  // keeps H within one byte
 }  // namespace
 
-void readLevel1(HeaderBytes& h, Member& m) {
+void readLevel1(HeaderBytes& h, Member& m)
+{
     const DosBaseFields b = readLevel0Or1(h, m, FixedHeaderSize, "level-1 header too short for its name");
     const std::size_t headerSize = b.headerSize;
     const std::size_t n = b.nameLength;
@@ -44,7 +48,8 @@ void readLevel1(HeaderBytes& h, Member& m) {
     const std::size_t firstExtendedAt = headerSize + UncountedBytes;
     std::size_t end = readExtendedHeaders(h, firstExtendedAt, h.u16(headerSize), 2, std::nullopt, f);
     std::size_t extended = end - firstExtendedAt;
-    if (b.size1 < extended) throw FormatError("level-1 skip size smaller than its extended headers");
+    if (b.size1 < extended)
+        throw FormatError("level-1 skip size smaller than its extended headers");
     m.packedSize = b.size1 - extended;
     verifyHeaderCrc(h.bytes(), f);
     applyExtended(m, f, pathFromLevel0(h.text(NameAt, n)));
@@ -54,20 +59,25 @@ void readLevel1(HeaderBytes& h, Member& m) {
 // it is short and holds no byte a reader would take as a separator, else in
 // 0x01. Extended headers: [0x01], [0x02 folder], 0x50 mode (unless the usual
 // one), 0x54 UTC mtime, 0x00 header CRC.
-std::vector<std::uint8_t> writeLevel1(const Member& m) {
+std::vector<std::uint8_t> writeLevel1(const Member& m)
+{
     SplitPath split = splitMemberPath(m.path, m.isDirectory());
     bool nameInBase = split.name.size() <= MaxBaseName && split.name.find('\\') == std::string::npos;
     std::string baseName = nameInBase ? split.name : std::string();
 
     ExtendedHeaderChain chain;
-    if (!nameInBase) chain.add(ExtType::FileName, split.name);
-    if (!split.folder.empty()) chain.add(ExtType::Folder, folderToField(split.folder));
-    if (!hasUsualMode(m)) chain.add(ExtType::UnixMode, le16(modeFor(m)));
+    if (!nameInBase)
+        chain.add(ExtType::FileName, split.name);
+    if (!split.folder.empty())
+        chain.add(ExtType::Folder, folderToField(split.folder));
+    if (!hasUsualMode(m))
+        chain.add(ExtType::UnixMode, le16(modeFor(m)));
     chain.add(ExtType::UnixTime, le32(static_cast<std::uint32_t>(m.mtime)));
     chain.add(ExtType::HeaderCrc, le16(0));
 
     std::uint64_t skip = chain.size() + m.packedSize;
-    if (skip > 0xFFFFFFFFu || m.originalSize > 0xFFFFFFFFu) throw Error("member too large for a level-1 header: " + m.path);
+    if (skip > 0xFFFFFFFFu || m.originalSize > 0xFFFFFFFFu)
+        throw Error("member too large for a level-1 header: " + m.path);
     HeaderBuilder out;
     out.u8(static_cast<std::uint8_t>(FixedHeaderSize + baseName.size()));
     out.u8(0);  // the checksum, once the base header is known

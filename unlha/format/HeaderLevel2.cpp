@@ -31,9 +31,11 @@ constexpr std::size_t MaxHeader = 0xFFFF;
 constexpr std::uint32_t CodePageUtf8 = 65001;
 }  // namespace
 
-void readLevel2(HeaderBytes& h, Member& m) {
+void readLevel2(HeaderBytes& h, Member& m)
+{
     std::size_t total = h.u16(TotalSizeAt);
-    if (total < BaseSize) throw FormatError("level-2 header too short");
+    if (total < BaseSize)
+        throw FormatError("level-2 header too short");
     h.need(total);
     readLevel2Or3(h, m, BaseSize, h.u16(FirstExtendedSizeAt), 2, total);
 }
@@ -46,7 +48,8 @@ void readLevel2(HeaderBytes& h, Member& m) {
 // for sizes beyond 32 bits. A length that is a multiple
 // of 256 would start with a 0x00 byte, which readers take for the end of the
 // archive; such a header gets the 6-byte form of 0x00 instead of padding.
-std::vector<std::uint8_t> writeLevel2(const Member& m) {
+std::vector<std::uint8_t> writeLevel2(const Member& m)
+{
     SplitPath split = splitMemberPath(m.path, m.isDirectory());
     bool large = m.originalSize > 0xFFFFFFFFu || m.packedSize > 0xFFFFFFFFu;
     bool ascii = std::all_of(m.path.begin(), m.path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -54,19 +57,26 @@ std::vector<std::uint8_t> writeLevel2(const Member& m) {
     auto build = [&](bool longCrcRecord) {
         ExtendedHeaderChain chain;
         chain.add(ExtType::HeaderCrc, longCrcRecord ? std::string(3, '\0') : le16(0));
-        if (!ascii) chain.add(ExtType::CodePage, le32(CodePageUtf8));
+        if (!ascii)
+            chain.add(ExtType::CodePage, le32(CodePageUtf8));
         chain.add(ExtType::FileName, split.name);
-        if (!split.folder.empty()) chain.add(ExtType::Folder, folderToField(split.folder));
-        if (!hasUsualMode(m)) chain.add(ExtType::UnixMode, le16(modeFor(m)));
+        if (!split.folder.empty())
+            chain.add(ExtType::Folder, folderToField(split.folder));
+        if (!hasUsualMode(m))
+            chain.add(ExtType::UnixMode, le16(modeFor(m)));
         // The modification time's part of a second, when known.
-        if (m.mtimeNanoseconds) chain.add(ExtType::WindowsTimes, windowsTimestamps({m.mtime, *m.mtimeNanoseconds}));
-        if (large) chain.add(ExtType::LargeSizes, le64(m.packedSize) + le64(m.originalSize));
+        if (m.mtimeNanoseconds)
+            chain.add(ExtType::WindowsTimes, windowsTimestamps({m.mtime, *m.mtimeNanoseconds}));
+        if (large)
+            chain.add(ExtType::LargeSizes, le64(m.packedSize) + le64(m.originalSize));
         return chain;
     };
     ExtendedHeaderChain chain = build(false);
-    if ((BaseSize + chain.size()) % 256 == 0) chain = build(true);
+    if ((BaseSize + chain.size()) % 256 == 0)
+        chain = build(true);
     std::size_t total = BaseSize + chain.size();
-    if (total > MaxHeader) throw Error("header too long for " + m.path);
+    if (total > MaxHeader)
+        throw Error("header too long for " + m.path);
 
     HeaderBuilder out;
     out.u16(static_cast<std::uint16_t>(total));

@@ -27,12 +27,16 @@ constexpr std::size_t FirstExtendedSizeAt = 28;
 constexpr std::size_t BaseSize = 32;
 }  // namespace
 
-void readLevel3(HeaderBytes& h, Member& m) {
-    if (h.u16(SizeWidthAt) != SizeWidth) throw FormatError("level-3 header with a size width other than 4");
+void readLevel3(HeaderBytes& h, Member& m)
+{
+    if (h.u16(SizeWidthAt) != SizeWidth)
+        throw FormatError("level-3 header with a size width other than 4");
     h.need(BaseSize);
     std::uint32_t total = h.u32(TotalSizeAt);
-    if (total < BaseSize) throw FormatError("level-3 header too short");
-    if (total > HeaderBytes::MaxHeader) throw FormatError("header is too large");
+    if (total < BaseSize)
+        throw FormatError("level-3 header too short");
+    if (total > HeaderBytes::MaxHeader)
+        throw FormatError("header is too large");
     h.need(total);
     readLevel2Or3(h, m, BaseSize, h.u32(FirstExtendedSizeAt), SizeWidth, total);
 }

@@ -34,7 +34,10 @@ constexpr std::size_t ChecksumAt = 1;
 constexpr std::size_t UncountedBytes = 2;  // H leaves out itself and the checksum
 constexpr std::size_t NameLengthAt = 21;
 constexpr std::size_t NameAt = 22;
-constexpr std::size_t dataCrcAt(std::size_t nameLength) { return NameAt + nameLength; }
+constexpr std::size_t dataCrcAt(std::size_t nameLength)
+{
+    return NameAt + nameLength;
+}
 
 // Levels 2 and 3 keep these at the same offsets.
 constexpr std::size_t Level2DataCrcAt = 21;
@@ -75,8 +78,8 @@ void applyExtended(Member& m, const ExtendedFields& f, const std::string& baseNa
 // The fields levels 2 and 3 keep at the same offsets (sizes, Unix time, data
 // CRC at 21, OS id at 23), then the extended headers that start at `baseSize`,
 // whose size fields are `sizeWidth` bytes wide; the header CRC is checked.
-void readLevel2Or3(HeaderBytes& h, Member& m, std::size_t baseSize, std::uint64_t firstExtendedSize,
-                   int sizeWidth, std::size_t total);
+void readLevel2Or3(
+    HeaderBytes& h, Member& m, std::size_t baseSize, std::uint64_t firstExtendedSize, int sizeWidth, std::size_t total);
 
 // What levels 0 and 1 share: H at 0, its checksum at 1, the name length N at
 // 21 and the data CRC after the name. Pulls the H + 2 bytes of the base

@@ -4,20 +4,26 @@
 
 namespace unlha {
 
-std::uint32_t toDosTime(std::int64_t unixTime) {
+std::uint32_t toDosTime(std::int64_t unixTime)
+{
     std::time_t t = static_cast<std::time_t>(unixTime);
     std::tm local{};
-    if (localtime_r(&t, &local) == nullptr) local = std::tm{};
+    if (localtime_r(&t, &local) == nullptr)
+        local = std::tm{};
     int year = local.tm_year + 1900;
-    if (year < 1980) return (1u << 21) | (1u << 16);  // 1980-01-01 00:00:00
-    if (year > 2107) return 0xFF9FBF7Du;              // 2107-12-31 23:59:58
+    if (year < 1980)
+        return (1u << 21) | (1u << 16);  // 1980-01-01 00:00:00
+    if (year > 2107)
+        return 0xFF9FBF7Du;  // 2107-12-31 23:59:58
     return static_cast<std::uint32_t>(year - 1980) << 25 | static_cast<std::uint32_t>(local.tm_mon + 1) << 21 |
-           static_cast<std::uint32_t>(local.tm_mday) << 16 | static_cast<std::uint32_t>(local.tm_hour) << 11 |
-           static_cast<std::uint32_t>(local.tm_min) << 5 | static_cast<std::uint32_t>(local.tm_sec / 2);
+        static_cast<std::uint32_t>(local.tm_mday) << 16 | static_cast<std::uint32_t>(local.tm_hour) << 11 |
+        static_cast<std::uint32_t>(local.tm_min) << 5 | static_cast<std::uint32_t>(local.tm_sec / 2);
 }
 
-std::int64_t fromDosTime(std::uint32_t dosTime) {
-    if (dosTime == 0) return 0;
+std::int64_t fromDosTime(std::uint32_t dosTime)
+{
+    if (dosTime == 0)
+        return 0;
     std::tm local{};
     local.tm_year = static_cast<int>(dosTime >> 25) + 80;
     local.tm_mon = static_cast<int>((dosTime >> 21) & 0xF) - 1;
@@ -34,14 +40,17 @@ constexpr std::uint64_t TicksPerSecond = 10000000;
 constexpr std::int64_t SecondsFrom1601To1970 = 11644473600;
 }  // namespace
 
-FileTime fromFileTime(std::uint64_t fileTime) {
+FileTime fromFileTime(std::uint64_t fileTime)
+{
     return {static_cast<std::int64_t>(fileTime / TicksPerSecond) - SecondsFrom1601To1970,
-            static_cast<std::uint32_t>(fileTime % TicksPerSecond) * FileTimeTick};
+        static_cast<std::uint32_t>(fileTime % TicksPerSecond) * FileTimeTick};
 }
 
-std::uint64_t toFileTime(FileTime time) {
+std::uint64_t toFileTime(FileTime time)
+{
     const std::int64_t seconds = time.seconds + SecondsFrom1601To1970;
-    if (seconds < 0) return 0;
+    if (seconds < 0)
+        return 0;
     return static_cast<std::uint64_t>(seconds) * TicksPerSecond + time.nanoseconds / FileTimeTick;
 }
 

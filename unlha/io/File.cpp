@@ -16,17 +16,20 @@ namespace {
 
 constexpr std::size_t BufferSize = 1 << 18;
 
-[[noreturn]] void fail(const char* what, const std::string& path) {
+[[noreturn]] void fail(const char* what, const std::string& path)
+{
     throw IoError(std::string(what) + " " + path + ": " + std::strerror(errno));
 }
 
 }  // namespace
 
-InputFile::InputFile(const std::string& path) : path_(path) {
+InputFile::InputFile(const std::string& path) : path_(path)
+{
     // Without blocking: a FIFO put in a file's place must not hang the reader.
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) fail("cannot open", path);
-    struct stat st {};
+    if (fd_ < 0)
+        fail("cannot open", path);
+    struct stat st { };
     if (::fstat(fd_, &st) != 0) {
         ::close(fd_);
         fail("cannot examine", path);
@@ -40,11 +43,14 @@ InputFile::InputFile(const std::string& path) : path_(path) {
     buffer_.reset(new std::uint8_t[capacity_]);
 }
 
-InputFile::~InputFile() {
-    if (fd_ >= 0) ::close(fd_);
+InputFile::~InputFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
-std::size_t InputFile::read(std::uint8_t* buffer, std::size_t n) {
+std::size_t InputFile::read(std::uint8_t* buffer, std::size_t n)
+{
     std::size_t given = 0;
     while (given < n) {
         if (next_ == filled_) {
@@ -52,10 +58,12 @@ std::size_t InputFile::read(std::uint8_t* buffer, std::size_t n) {
             if (n - given >= capacity_) {
                 ssize_t got = ::pread(fd_, buffer + given, n - given, static_cast<off_t>(position()));
                 if (got < 0) {
-                    if (errno == EINTR) continue;
+                    if (errno == EINTR)
+                        continue;
                     fail("cannot read", path_);
                 }
-                if (got == 0) break;
+                if (got == 0)
+                    break;
                 bufferStart_ += filled_ + static_cast<std::uint64_t>(got);
                 next_ = filled_ = 0;
                 given += static_cast<std::size_t>(got);
@@ -65,10 +73,12 @@ std::size_t InputFile::read(std::uint8_t* buffer, std::size_t n) {
             next_ = filled_ = 0;
             ssize_t got = ::pread(fd_, buffer_.get(), capacity_, static_cast<off_t>(bufferStart_));
             if (got < 0) {
-                if (errno == EINTR) continue;
+                if (errno == EINTR)
+                    continue;
                 fail("cannot read", path_);
             }
-            if (got == 0) break;
+            if (got == 0)
+                break;
             filled_ = static_cast<std::size_t>(got);
         }
         std::size_t take = std::min(n - given, filled_ - next_);
@@ -79,7 +89,8 @@ std::size_t InputFile::read(std::uint8_t* buffer, std::size_t n) {
     return given;
 }
 
-void InputFile::seek(std::uint64_t offset) {
+void InputFile::seek(std::uint64_t offset)
+{
     if (offset >= bufferStart_ && offset <= bufferStart_ + filled_) {
         next_ = static_cast<std::size_t>(offset - bufferStart_);
         return;
@@ -88,18 +99,24 @@ void InputFile::seek(std::uint64_t offset) {
     next_ = filled_ = 0;
 }
 
-OutputFile::OutputFile(const std::string& path) : path_(path), buffer_(new std::uint8_t[BufferSize]) {
+OutputFile::OutputFile(const std::string& path) : path_(path), buffer_(new std::uint8_t[BufferSize])
+{
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) fail("cannot create", path);
+    if (fd_ < 0)
+        fail("cannot create", path);
 }
 
-OutputFile::~OutputFile() {
-    if (fd_ >= 0) ::close(fd_);
+OutputFile::~OutputFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
-void OutputFile::write(const std::uint8_t* data, std::size_t n) {
+void OutputFile::write(const std::uint8_t* data, std::size_t n)
+{
     while (n > 0) {
-        if (used_ == BufferSize) flush();
+        if (used_ == BufferSize)
+            flush();
         std::size_t take = std::min(n, BufferSize - used_);
         std::memcpy(buffer_.get() + used_, data, take);
         used_ += take;
@@ -108,13 +125,14 @@ void OutputFile::write(const std::uint8_t* data, std::size_t n) {
     }
 }
 
-void OutputFile::flush() {
+void OutputFile::flush()
+{
     std::size_t done = 0;
     while (done < used_) {
-        ssize_t put = ::pwrite(fd_, buffer_.get() + done, used_ - done,
-                               static_cast<off_t>(flushedEnd_ + done));
+        ssize_t put = ::pwrite(fd_, buffer_.get() + done, used_ - done, static_cast<off_t>(flushedEnd_ + done));
         if (put < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             fail("cannot write", path_);
         }
         done += static_cast<std::size_t>(put);
@@ -123,24 +141,31 @@ void OutputFile::flush() {
     used_ = 0;
 }
 
-void OutputFile::seek(std::uint64_t offset) {
+void OutputFile::seek(std::uint64_t offset)
+{
     flush();
     flushedEnd_ = offset;
 }
 
-void OutputFile::truncate(std::uint64_t offset) {
+void OutputFile::truncate(std::uint64_t offset)
+{
     flush();
-    if (::ftruncate(fd_, static_cast<off_t>(offset)) != 0) fail("cannot write", path_);
+    if (::ftruncate(fd_, static_cast<off_t>(offset)) != 0)
+        fail("cannot write", path_);
     flushedEnd_ = offset;
 }
 
-void OutputFile::close() {
-    if (fd_ < 0) return;
+void OutputFile::close()
+{
+    if (fd_ < 0)
+        return;
     flush();
-    if (::fsync(fd_) != 0) fail("cannot write", path_);
+    if (::fsync(fd_) != 0)
+        fail("cannot write", path_);
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) fail("cannot write", path_);
+    if (::close(fd) != 0)
+        fail("cannot write", path_);
 }
 
 }  // namespace unlha

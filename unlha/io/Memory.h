@@ -10,11 +10,13 @@ namespace unlha {
 // Reads from bytes held by the caller.
 class MemorySource : public ByteSource {
 public:
-    MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), left_(size) {}
-    explicit MemorySource(const std::vector<std::uint8_t>& bytes) : MemorySource(bytes.data(), bytes.size()) {}
-    std::size_t read(std::uint8_t* buffer, std::size_t n) override {
+    MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), left_(size) { }
+    explicit MemorySource(const std::vector<std::uint8_t>& bytes) : MemorySource(bytes.data(), bytes.size()) { }
+    std::size_t read(std::uint8_t* buffer, std::size_t n) override
+    {
         std::size_t take = std::min(n, left_);
-        if (take > 0) std::memcpy(buffer, data_, take);
+        if (take > 0)
+            std::memcpy(buffer, data_, take);
         data_ += take;
         left_ -= take;
         return take;
@@ -35,7 +37,7 @@ public:
 // Discards everything written (testing an archive, fuzzing).
 class NullSink : public ByteSink {
 public:
-    void write(const std::uint8_t*, std::size_t) override {}
+    void write(const std::uint8_t*, std::size_t) override { }
 };
 
 }  // namespace unlha

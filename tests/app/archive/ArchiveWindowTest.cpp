@@ -117,8 +117,8 @@ private slots:
 
 void ArchiveWindowTest::archiveListShowsNamesWithoutTheirExtension()
 {
-    Session session({"b.lzh", "A.lzh", "c.LZH", "Sample Game.lzh", "セーブ データ.lzh", "notes.txt", ".hidden.lzh",
-                     "x.lzh.bak"});
+    Session session(
+        {"b.lzh", "A.lzh", "c.LZH", "Sample Game.lzh", "セーブ データ.lzh", "notes.txt", ".hidden.lzh", "x.lzh.bak"});
     session.folder.makeFolder("backup/folder.lzh");
     QListWidget& list = *session.window->ListBox2;
 
@@ -167,8 +167,8 @@ void ArchiveWindowTest::deletion_data()
     // d.lzh appears after the list was built: it shows only when the list is rebuilt.
     QTest::newRow("no") << IdNo << QList<int>{1, 3} << QStringList{"A", "b", "c", "Sample Game"} << QList<int>{1, 3};
     QTest::newRow("two lines") << IdYes << QList<int>{1, 3} << QStringList{"A", "c", "d"} << QList<int>{};
-    QTest::newRow("upper-case extension") << IdYes << QList<int>{2} << QStringList{"A", "b", "d", "Sample Game"}
-                                          << QList<int>{};
+    QTest::newRow("upper-case extension")
+        << IdYes << QList<int>{2} << QStringList{"A", "b", "d", "Sample Game"} << QList<int>{};
     QTest::newRow("nothing selected") << IdYes << QList<int>{} << QStringList{"A", "b", "c", "d", "Sample Game"}
                                       << QList<int>{};
 }
@@ -190,7 +190,8 @@ void ArchiveWindowTest::deletion()
     QCOMPARE(selectedRows(*session.window->ListBox2), toRows(selectedAfter));
     for (const char* file : {"A.lzh", "b.lzh", "c.LZH", "Sample Game.lzh"}) {
         const std::string name = std::string(file).substr(0, std::strlen(file) - 4);
-        QCOMPARE(session.folder.exists("backup/" + std::string(file)), remaining.contains(QString::fromStdString(name)));
+        QCOMPARE(
+            session.folder.exists("backup/" + std::string(file)), remaining.contains(QString::fromStdString(name)));
     }
     QCOMPARE(session.commandBoxes().size(), std::size_t(1));
     QCOMPARE(session.commandBoxes()[0].text, DeleteQuestion);
@@ -235,8 +236,12 @@ void ArchiveWindowTest::backupAll_data()
     QTest::addColumn<QString>("archiveCommand");
     QTest::addColumn<QString>("dialogSwitch");
     QTest::addColumn<QString>("prefix");
-    QTest::newRow("a, dialog") << "a" << "" << "a  -+ -x1 \"";
-    QTest::newRow("u, -n") << "u" << "-n" << "u -n -+ -x1 \"";
+    QTest::newRow("a, dialog") << "a"
+                               << ""
+                               << "a  -+ -x1 \"";
+    QTest::newRow("u, -n") << "u"
+                           << "-n"
+                           << "u -n -+ -x1 \"";
 }
 
 void ArchiveWindowTest::backupAll()
@@ -258,8 +263,8 @@ void ArchiveWindowTest::backupAll()
     // gets its command; two equal titles name the same archive.
     const std::string start = prefix.toStdString() + session.backupFolder();
     QCOMPARE(session.archiver.commandLines,
-             (std::vector<std::string>{start + "Sample Quest\" \"/s/q/first.sav\" \"/s/q/third.sav\" ",
-                                       start + "Same\" ", start + "Same\" \"/s/b/b.sav\" "}));
+        (std::vector<std::string>{start + "Sample Quest\" \"/s/q/first.sav\" \"/s/q/third.sav\" ", start + "Same\" ",
+            start + "Same\" \"/s/b/b.sav\" "}));
     QCOMPARE(lines(*session.window->ListBox2), (std::vector<std::string>{"Same", "Sample Quest"}));
     QCOMPARE(lines(*session.window->ListBox1), (std::vector<std::string>{"Sample Quest", "Same", "Same"}));
     QCOMPARE(selectedRows(*session.window->ListBox1), std::vector<int>{1});
@@ -451,10 +456,16 @@ void ArchiveWindowTest::restoreCommandLines_data()
     QTest::addColumn<QString>("dialogSwitch");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("commandStart");
-    QTest::newRow("dialog") << "" << "Sample Game.lzh" << "x -+ -u0  \"";
-    QTest::newRow("-n") << "-n" << "Sample Game.lzh" << "x -+ -u0 -n \"";
+    QTest::newRow("dialog") << ""
+                            << "Sample Game.lzh"
+                            << "x -+ -u0  \"";
+    QTest::newRow("-n") << "-n"
+                        << "Sample Game.lzh"
+                        << "x -+ -u0 -n \"";
     // The file the line was read from, as the folder spells it.
-    QTest::newRow("upper-case extension") << "" << "x.LZH" << "x -+ -u0  \"";
+    QTest::newRow("upper-case extension") << ""
+                                          << "x.LZH"
+                                          << "x -+ -u0  \"";
 }
 
 void ArchiveWindowTest::restoreCommandLines()
@@ -469,7 +480,7 @@ void ArchiveWindowTest::restoreCommandLines()
     session.run(&TForm1::restore1Click);
 
     QCOMPARE(session.archiver.commandLines,
-             std::vector<std::string>{commandStart.toStdString() + session.backup(file.toStdString()) + "\""});
+        std::vector<std::string>{commandStart.toStdString() + session.backup(file.toStdString()) + "\""});
 }
 
 void ArchiveWindowTest::failedCommandsAreNamedInTheNotice_data()
@@ -486,10 +497,11 @@ void ArchiveWindowTest::failedCommandsAreNamedInTheNotice()
 {
     QFETCH(int, command);
     QFETCH(QString, finished);
-    const Handler handlers[] = {&TForm1::backup1Click, &TForm1::backup2Click, &TForm1::restore1Click,
-                                &TForm1::restore2Click};
+    const Handler handlers[] = {
+        &TForm1::backup1Click, &TForm1::backup2Click, &TForm1::restore1Click, &TForm1::restore2Click};
     Session session({"Broken A.lzh", "Good.lzh", "壊れた B.lzh"});
-    const std::vector<GameEntry> games{{"Broken A", "/s/a/", "c", ""}, {"Good", "/s/g/", "c", ""}, {"壊れた B", "/s/b/", "c", ""}};
+    const std::vector<GameEntry> games{
+        {"Broken A", "/s/a/", "c", ""}, {"Good", "/s/g/", "c", ""}, {"壊れた B", "/s/b/", "c", ""}};
     showGames(*session.window, games);
     select(*session.window->ListBox1, {0, 1, 2});
     select(*session.window->ListBox2, {0, 1, 2});
@@ -502,9 +514,10 @@ void ArchiveWindowTest::failedCommandsAreNamedInTheNotice()
 
     QCOMPARE(session.archiver.commandLines.size(), std::size_t(3));
     const ShownBox notice = session.commandBoxes().back();
-    QCOMPARE(notice.text, finished.toStdString() +
-                              "\n\n次の処理に失敗しました：\nBroken A：アーカイブを書き込めません\n"
-                              "壊れた B：アーカイブを書き込めません");
+    QCOMPARE(notice.text,
+        finished.toStdString() +
+            "\n\n次の処理に失敗しました：\nBroken A：アーカイブを書き込めません\n"
+            "壊れた B：アーカイブを書き込めません");
     QCOMPARE(notice.caption, Title);
     QCOMPARE(notice.flags, 48);
 }
@@ -525,7 +538,8 @@ void ArchiveWindowTest::failedBatchBackupGoesToStandardError()
 
     QVERIFY(session.window->BatchFailed);
     QVERIFY(session.commandBoxes().empty());
-    QCOMPARE(captured.str(), Title + ": 次の処理に失敗しました：\n" + Title + ": Broken：圧縮するファイルがありません\n");
+    QCOMPARE(
+        captured.str(), Title + ": 次の処理に失敗しました：\n" + Title + ": Broken：圧縮するファイルがありません\n");
 }
 
 void ArchiveWindowTest::namesWithDoubleQuotesAreNeverRun()
@@ -541,14 +555,14 @@ void ArchiveWindowTest::namesWithDoubleQuotesAreNeverRun()
     session.run(&TForm1::backup1Click);
     QCOMPARE(session.archiver.commandLines.size(), std::size_t(1));
     QCOMPARE(session.commandBoxes().back().text,
-             BackupFinished + "\n\n次の処理に失敗しました：\nQuote \" Game：名前に使えない文字（\"）があります");
+        BackupFinished + "\n\n次の処理に失敗しました：\nQuote \" Game：名前に使えない文字（\"）があります");
 
     session.archiver.commandLines.clear();
     session.run(&TForm1::restore1Click);
-    QCOMPARE(session.archiver.commandLines,
-             std::vector<std::string>{"x -+ -u0  \"" + session.backup("Good.lzh") + "\""});
+    QCOMPARE(
+        session.archiver.commandLines, std::vector<std::string>{"x -+ -u0  \"" + session.backup("Good.lzh") + "\""});
     QCOMPARE(session.commandBoxes().back().text,
-             RestoreFinished + "\n\n次の処理に失敗しました：\nsay \"hi\"：名前に使えない文字（\"）があります");
+        RestoreFinished + "\n\n次の処理に失敗しました：\nsay \"hi\"：名前に使えない文字（\"）があります");
 
     // Deletion needs no command line.
     select(*session.window->ListBox2, {1});
@@ -576,12 +590,12 @@ void ArchiveWindowTest::backupsThatWouldNotPackAreNeverRun()
     std::cerr.rdbuf(standardError);
 
     QCOMPARE(session.archiver.commandLines,
-             std::vector<std::string>{"A  -+ -x1 \"" + session.backup("Same\" \"/s/b/b.sav\" ")});
+        std::vector<std::string>{"A  -+ -x1 \"" + session.backup("Same\" \"/s/b/b.sav\" ")});
     QVERIFY(session.window->BatchFailed);
-    QCOMPARE(captured.str(), Title + ": 次の処理に失敗しました：\n" + Title +
-                                 ": Sample Quest：圧縮コマンドではありません（ua=x）\n" + Title +
-                                 ": 次の処理に失敗しました：\n" + Title +
-                                 ": ../../elsewhere/Escaped：名前に使えない文字（/）があります\n");
+    QCOMPARE(captured.str(),
+        Title + ": 次の処理に失敗しました：\n" + Title + ": Sample Quest：圧縮コマンドではありません（ua=x）\n" +
+            Title + ": 次の処理に失敗しました：\n" + Title +
+            ": ../../elsewhere/Escaped：名前に使えない文字（/）があります\n");
 }
 
 void ArchiveWindowTest::progressWindowTellsWhereTheWorkIs()

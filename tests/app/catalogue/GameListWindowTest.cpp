@@ -38,14 +38,14 @@ struct Program {
     {
         const std::string saves = "saves/" + fileName;
         folder.writeFile(saves + "/check.dat", "x");
-        folder.writeFile("DataFile/" + fileName,
-                         "GSP-DATA\n" + title + "\n" + folder / saves + "\ncheck.dat\na.sav\nb.sav\n#EOF\n");
+        folder.writeFile(
+            "DataFile/" + fileName, "GSP-DATA\n" + title + "\n" + folder / saves + "\ncheck.dat\na.sav\nb.sav\n#EOF\n");
     }
     // A well-formed definition whose check file does not exist.
     void notInstalled(const std::string& fileName, const std::string& title) const
     {
-        folder.writeFile("DataFile/" + fileName,
-                         "GSP-DATA\n" + title + "\n" + folder / "saves/absent" + "\ncheck.dat\n#EOF\n");
+        folder.writeFile(
+            "DataFile/" + fileName, "GSP-DATA\n" + title + "\n" + folder / "saves/absent" + "\ncheck.dat\n#EOF\n");
     }
     void definition(const std::string& fileName, const std::string& text) const
     {
@@ -140,7 +140,8 @@ void GameListWindowTest::titlesAreShownDecodedAndKeptAsBytes()
 
     const auto window = program.start();
 
-    QCOMPARE(shownLines(*window), (QStringList{QString::fromUtf8("サンプル・クエスト"), QString::fromUtf8("星の航路")}));
+    QCOMPARE(
+        shownLines(*window), (QStringList{QString::fromUtf8("サンプル・クエスト"), QString::fromUtf8("星の航路")}));
     // A Shift-JIS definition is read in UTF-8, the program's code page.
     QCOMPARE(window->Games[0].Title, std::string("サンプル・クエスト"));
     QCOMPARE(lineText(*window->ListBox1, 0), std::string("サンプル・クエスト"));

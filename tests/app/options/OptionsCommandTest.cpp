@@ -91,9 +91,9 @@ void make(TForm2& dialog, Change change)
 void leave(TForm2& dialog, Way way)
 {
     switch (way) {
-    case Way::Cancel: QTest::mouseClick(dialog.BitBtn2, Qt::LeftButton); break;
-    case Way::Escape: press(dialog, Qt::Key_Escape); break;
-    case Way::CloseBox: dialog.close(); break;
+        case Way::Cancel: QTest::mouseClick(dialog.BitBtn2, Qt::LeftButton); break;
+        case Way::Escape: press(dialog, Qt::Key_Escape); break;
+        case Way::CloseBox: dialog.close(); break;
     }
 }
 

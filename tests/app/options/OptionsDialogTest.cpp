@@ -87,17 +87,30 @@ void OptionsDialogTest::controls_data()
     QTest::addColumn<QRect>("place");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("BitBtn1") << "BitBtn1" << "QPushButton" << "Form2" << QRect(152, 144, 75, 25) << "OK";
-    QTest::newRow("BitBtn2") << "BitBtn2" << "QPushButton" << "Form2" << QRect(232, 144, 75, 25) << text("ｷｬﾝｾﾙ");
-    QTest::newRow("GroupBox1") << "GroupBox1" << "QGroupBox" << "Form2" << QRect(8, 8, 297, 65)
-                               << text("バックアップファイル出力先");
-    QTest::newRow("Button1") << "Button1" << "QPushButton" << "GroupBox1" << QRect(176, 42, 57, 17) << text("参照(&R)");
-    QTest::newRow("Edit1") << "Edit1" << "vesk::FolderEdit" << "GroupBox1" << QRect(8, 16, 281, 18) << "/saves/";
-    QTest::newRow("Button2") << "Button2" << "QPushButton" << "GroupBox1" << QRect(235, 42, 57, 17) << text("ﾃﾞﾌｫﾙﾄ");
-    QTest::newRow("CheckBox1") << "CheckBox1" << "QCheckBox" << "Form2" << QRect(8, 88, 297, 17)
-                               << text("前回より日付の新しいファイルだけ圧縮する");
-    QTest::newRow("CheckBox2") << "CheckBox2" << "QCheckBox" << "Form2" << QRect(8, 112, 297, 17)
-                               << text("処理ダイアログを表示しない");
+    QTest::newRow("BitBtn1") << "BitBtn1"
+                             << "QPushButton"
+                             << "Form2" << QRect(152, 144, 75, 25) << "OK";
+    QTest::newRow("BitBtn2") << "BitBtn2"
+                             << "QPushButton"
+                             << "Form2" << QRect(232, 144, 75, 25) << text("ｷｬﾝｾﾙ");
+    QTest::newRow("GroupBox1") << "GroupBox1"
+                               << "QGroupBox"
+                               << "Form2" << QRect(8, 8, 297, 65) << text("バックアップファイル出力先");
+    QTest::newRow("Button1") << "Button1"
+                             << "QPushButton"
+                             << "GroupBox1" << QRect(176, 42, 57, 17) << text("参照(&R)");
+    QTest::newRow("Edit1") << "Edit1"
+                           << "vesk::FolderEdit"
+                           << "GroupBox1" << QRect(8, 16, 281, 18) << "/saves/";
+    QTest::newRow("Button2") << "Button2"
+                             << "QPushButton"
+                             << "GroupBox1" << QRect(235, 42, 57, 17) << text("ﾃﾞﾌｫﾙﾄ");
+    QTest::newRow("CheckBox1") << "CheckBox1"
+                               << "QCheckBox"
+                               << "Form2" << QRect(8, 88, 297, 17) << text("前回より日付の新しいファイルだけ圧縮する");
+    QTest::newRow("CheckBox2") << "CheckBox2"
+                               << "QCheckBox"
+                               << "Form2" << QRect(8, 112, 297, 17) << text("処理ダイアログを表示しない");
 }
 
 void OptionsDialogTest::controls()
@@ -129,8 +142,8 @@ void OptionsDialogTest::tabWalksTheControlsInOrder()
         press(*dialog, Qt::Key_Tab);
         visited << dialog->focusWidget()->objectName();
     }
-    QCOMPARE(visited, QStringList({"BitBtn1", "BitBtn2", "Button1", "Edit1", "Button2", "CheckBox1", "CheckBox2",
-                                   "BitBtn1"}));
+    QCOMPARE(visited,
+        QStringList({"BitBtn1", "BitBtn2", "Button1", "Edit1", "Button2", "CheckBox1", "CheckBox2", "BitBtn1"}));
 }
 
 // Enter confirms wherever the focus is, except on a push button, which

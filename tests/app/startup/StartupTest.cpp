@@ -9,8 +9,8 @@
 
 #include <QListWidget>
 #include <QMenu>
-#include <QTabBar>
 #include <QProcess>
+#include <QTabBar>
 #include <QtTest>
 
 #include <filesystem>
@@ -32,8 +32,8 @@ std::string settingsText(const std::string& backup, const std::string& ua, const
 
 int errorBoxes(const ScriptedMessageBoxes& boxes)
 {
-    return static_cast<int>(std::count_if(boxes.shown().begin(), boxes.shown().end(),
-                                          [](const ShownBox& box) { return box.flags == MbIconStop; }));
+    return static_cast<int>(std::count_if(
+        boxes.shown().begin(), boxes.shown().end(), [](const ShownBox& box) { return box.flags == MbIconStop; }));
 }
 
 // One start of the window in a fresh program folder with a definition folder,
@@ -166,7 +166,9 @@ void StartupTest::batchSwitchIgnoresSecondBytesOfCp932Characters()
     // and "B"; in UTF-8 no character hides an ASCII byte.
     QVERIFY(!isBatchSwitch("\x83\x62", CodePage::Cp932));
     QVERIFY(!isBatchSwitch("\x83\x42", CodePage::Cp932));
-    QVERIFY(isBatchSwitch("\x83\x62" "b", CodePage::Cp932));
+    QVERIFY(isBatchSwitch("\x83\x62"
+                          "b",
+        CodePage::Cp932));
     QVERIFY(isBatchSwitch("\x83\x62", CodePage::Utf8));
     QVERIFY(!isBatchSwitch("バックアップ", CodePage::Utf8));
     QVERIFY(hasBatchSwitch({"\x83\x62", "/B"}, CodePage::Cp932));
@@ -212,8 +214,7 @@ void StartupTest::unusableBackupFolderFallsBackSilently()
 
     window->show();
     QVERIFY(window->close());
-    QCOMPARE(start.folder.readFile("vesk.ini"),
-             settingsText(start.folder / "backup/", "u", "-n"));
+    QCOMPARE(start.folder.readFile("vesk.ini"), settingsText(start.folder / "backup/", "u", "-n"));
 }
 
 void StartupTest::missingDefinitionFolderCutsStartUpShort_data()
@@ -247,8 +248,7 @@ void StartupTest::missingDefinitionFolderCutsStartUpShort()
     // The settings were read, so the close writes them back unchanged.
     window->show();
     QVERIFY(window->close());
-    QCOMPARE(start.folder.readFile("vesk.ini"),
-             settingsText(start.folder / "saves/", "u", ""));
+    QCOMPARE(start.folder.readFile("vesk.ini"), settingsText(start.folder / "saves/", "u", ""));
 }
 
 void StartupTest::unusableDefaultBackupFolderCutsStartUpShort()
@@ -274,8 +274,7 @@ void StartupTest::closeWritesTheThreeKeysInOrder()
     window->DialogSwitch = std::string("-n");
     QVERIFY(window->close());
     QVERIFY(!window->isVisible());
-    QCOMPARE(start.folder.readFile("vesk.ini"),
-             settingsText(start.folder / "backup/", "u", "-n"));
+    QCOMPARE(start.folder.readFile("vesk.ini"), settingsText(start.folder / "backup/", "u", "-n"));
 }
 
 void StartupTest::failedWriteKeepsTheWindowOpen()
@@ -303,10 +302,9 @@ void StartupTest::controlsAndMenusAtStart()
     auto window = start.window();
     for (const char* name : {"Bevel1", "TabControl1", "ListBox1", "ListBox2", "StatusBar1", "MainMenu1", "PopupMenu1"})
         QVERIFY2(window->findChild<QWidget*>(name), name);
-    const std::pair<QAction*, QKeySequence> shortcuts[] = {
-        {window->backup1, Qt::Key_F5}, {window->backup2, Qt::Key_F6}, {window->restore1, Qt::Key_F7},
-        {window->restore2, Qt::Key_F8}, {window->DF, Qt::Key_Delete}, {window->K2, Qt::Key_F4},
-        {window->option, Qt::Key_F2}, {window->K4, Qt::Key_F1}, {window->K5, Qt::Key_F12}};
+    const std::pair<QAction*, QKeySequence> shortcuts[] = {{window->backup1, Qt::Key_F5}, {window->backup2, Qt::Key_F6},
+        {window->restore1, Qt::Key_F7}, {window->restore2, Qt::Key_F8}, {window->DF, Qt::Key_Delete},
+        {window->K2, Qt::Key_F4}, {window->option, Qt::Key_F2}, {window->K4, Qt::Key_F1}, {window->K5, Qt::Key_F12}};
     for (const auto& [item, key] : shortcuts)
         QCOMPARE(item->shortcut(), key);
     QVERIFY(window->Backup->menuAction()->isEnabled());

@@ -6,14 +6,15 @@ namespace vesk::test {
 
 ScriptedMessageBoxes::ScriptedMessageBoxes()
 {
-    previous_ = application().setMessageBoxHandler([this](const std::string& text, const std::string& caption, int flags) {
-        shown_.push_back({text, caption, flags});
-        if (answers_.empty())
-            return (flags & 0x0F) == MbYesNo ? IdNo : IdOk;
-        const int answer = answers_.front();
-        answers_.pop_front();
-        return answer;
-    });
+    previous_ =
+        application().setMessageBoxHandler([this](const std::string& text, const std::string& caption, int flags) {
+            shown_.push_back({text, caption, flags});
+            if (answers_.empty())
+                return (flags & 0x0F) == MbYesNo ? IdNo : IdOk;
+            const int answer = answers_.front();
+            answers_.pop_front();
+            return answer;
+        });
 }
 
 ScriptedMessageBoxes::~ScriptedMessageBoxes()

@@ -13,9 +13,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
-#include <QScrollBar>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -136,7 +136,7 @@ QStringList itemsOf(const QMenu* menu)
     for (const QAction* item : menu->actions())
         if (item->isVisible())
             items.append(item->objectName() + "|" + (item->isSeparator() ? "-" : item->text()) + "|" +
-                         item->shortcut().toString());
+                item->shortcut().toString());
     return items;
 }
 
@@ -224,13 +224,15 @@ void WindowTest::menusAsDesigned()
     QStringList bar;
     for (const QAction* menu : w.MainMenu1->actions())
         bar.append(menu->objectName() + "|" + menu->text() + "|" + (menu->isEnabled() ? "on" : "off"));
-    QCOMPARE(bar, (QStringList{"Backup|バックアップ(&B)|on", "Restore|リストア(&R)|off", "k8|オプション(&O)|on",
-                               "K3|ヘルプ(&H)|on"}));
+    QCOMPARE(bar,
+        (QStringList{
+            "Backup|バックアップ(&B)|on", "Restore|リストア(&R)|off", "k8|オプション(&O)|on", "K3|ヘルプ(&H)|on"}));
 
     QCOMPARE(itemsOf(w.Backup), (QStringList{"backup1|一括バックアップ(&A)|F5", "backup2|個別バックアップ(&I)|F6"}));
     QCOMPARE(itemsOf(w.Restore), (QStringList{"restore1|一括リストア(&A)|F7", "restore2|個別リストア(&I)|F8"}));
-    QCOMPARE(itemsOf(w.k8), (QStringList{"DF|選択しているファイルの削除(&D)|Del", "K2|画面更新(&R)|F4", "N2|-|",
-                                         "option|オプション(&O)|F2"}));
+    QCOMPARE(itemsOf(w.k8),
+        (QStringList{
+            "DF|選択しているファイルの削除(&D)|Del", "K2|画面更新(&R)|F4", "N2|-|", "option|オプション(&O)|F2"}));
     QCOMPARE(itemsOf(w.K3), (QStringList{"K4|ヘルプ|F1", "N1|-|", "K5|バージョン情報|F12"}));
     QCOMPARE(itemsOf(w.PopupMenu1), (QStringList{"backup4|個別バックアップ|"}));
 
@@ -244,10 +246,8 @@ void WindowTest::tabSwitchSetsTheCommandSet()
     Session session;
     TForm1& w = *session.window;
     const auto state = [&w] {
-        return QList<bool>{w.ListBox1->isVisible(),           w.ListBox2->isVisible(),
-                           w.Backup->menuAction()->isEnabled(), w.Restore->menuAction()->isEnabled(),
-                           w.backup4->isVisible(),            w.restore4->isVisible(),
-                           w.DF->isEnabled()};
+        return QList<bool>{w.ListBox1->isVisible(), w.ListBox2->isVisible(), w.Backup->menuAction()->isEnabled(),
+            w.Restore->menuAction()->isEnabled(), w.backup4->isVisible(), w.restore4->isVisible(), w.DF->isEnabled()};
     };
     const QList<bool> tab0{true, false, true, false, true, false, false};
     const QList<bool> tab1{false, true, false, true, false, true, true};
@@ -294,12 +294,12 @@ void WindowTest::shortcutsActOnlyThroughEnabledMenus_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<bool>("acts");
-    const std::pair<Qt::Key, bool> tab0[] = {{Qt::Key_F5, true},  {Qt::Key_F6, true},     {Qt::Key_F4, true},
-                                             {Qt::Key_F2, true},  {Qt::Key_F1, true},     {Qt::Key_F12, true},
-                                             {Qt::Key_F7, false}, {Qt::Key_F8, false},    {Qt::Key_Delete, false}};
-    const std::pair<Qt::Key, bool> tab1[] = {{Qt::Key_F7, true},  {Qt::Key_F8, true},     {Qt::Key_Delete, true},
-                                             {Qt::Key_F4, true},  {Qt::Key_F2, true},     {Qt::Key_F1, true},
-                                             {Qt::Key_F12, true}, {Qt::Key_F5, false},    {Qt::Key_F6, false}};
+    const std::pair<Qt::Key, bool> tab0[] = {{Qt::Key_F5, true}, {Qt::Key_F6, true}, {Qt::Key_F4, true},
+        {Qt::Key_F2, true}, {Qt::Key_F1, true}, {Qt::Key_F12, true}, {Qt::Key_F7, false}, {Qt::Key_F8, false},
+        {Qt::Key_Delete, false}};
+    const std::pair<Qt::Key, bool> tab1[] = {{Qt::Key_F7, true}, {Qt::Key_F8, true}, {Qt::Key_Delete, true},
+        {Qt::Key_F4, true}, {Qt::Key_F2, true}, {Qt::Key_F1, true}, {Qt::Key_F12, true}, {Qt::Key_F5, false},
+        {Qt::Key_F6, false}};
     for (const auto& [key, acts] : tab0)
         QTest::addRow("tab 0, %s", qPrintable(QKeySequence(key).toString())) << 0 << key << acts;
     for (const auto& [key, acts] : tab1)
@@ -324,16 +324,18 @@ void WindowTest::shortcutsActOnlyThroughEnabledMenus()
 
     bool ran = false;
     switch (key) {
-    case Qt::Key_F5: ran = session.showedBox(BackupAllQuestion); break;
-    case Qt::Key_F6: ran = session.showedBox(BackupFinished); break;
-    case Qt::Key_F7: ran = session.showedBox(RestoreAllQuestion); break;
-    case Qt::Key_F8: ran = session.showedBox(RestoreSelectedQuestion); break;
-    case Qt::Key_Delete: ran = session.showedBox(DeleteQuestion); break;
-    case Qt::Key_F4: ran = w.ListBox2->findItems("stale", Qt::MatchExactly).isEmpty(); break;
-    case Qt::Key_F2: ran = session.optionDialogs == 1; break;
-    case Qt::Key_F1: ran = session.helpViewer() && session.helpViewer()->isVisible(); break;
-    case Qt::Key_F12: ran = !session.newBoxes().empty() && session.newBoxes().front().text.rfind("Vesk ver1.00", 0) == 0; break;
-    default: QFAIL("no observation for this key");
+        case Qt::Key_F5: ran = session.showedBox(BackupAllQuestion); break;
+        case Qt::Key_F6: ran = session.showedBox(BackupFinished); break;
+        case Qt::Key_F7: ran = session.showedBox(RestoreAllQuestion); break;
+        case Qt::Key_F8: ran = session.showedBox(RestoreSelectedQuestion); break;
+        case Qt::Key_Delete: ran = session.showedBox(DeleteQuestion); break;
+        case Qt::Key_F4: ran = w.ListBox2->findItems("stale", Qt::MatchExactly).isEmpty(); break;
+        case Qt::Key_F2: ran = session.optionDialogs == 1; break;
+        case Qt::Key_F1: ran = session.helpViewer() && session.helpViewer()->isVisible(); break;
+        case Qt::Key_F12:
+            ran = !session.newBoxes().empty() && session.newBoxes().front().text.rfind("Vesk ver1.00", 0) == 0;
+            break;
+        default: QFAIL("no observation for this key");
     }
     QCOMPARE(ran, acts);
     if (!acts) {
@@ -506,7 +508,7 @@ void WindowTest::helpShowsTheHelpFile()
     // definition format are there.
     QVERIFY(!text.contains("<h1>"));
     for (const char* expected : {"F1", "F2", "F4", "F5", "F6", "F7", "F8", "F12", "Del", "vesk /b", "GSP-DATA", "#EOF",
-                                 "前回より日付の新しいファイルだけ圧縮する", "処理ダイアログを表示しない"})
+             "前回より日付の新しいファイルだけ圧縮する", "処理ダイアログを表示しない"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
 
     // The main window's keys are its own: they do nothing in the help window.
@@ -594,7 +596,8 @@ void WindowTest::screenshots()
     TempProgramFolder games;
     for (const char* title : {"Sample Quest", "星のアトリエ", "Dungeon Diary"}) {
         const std::string name = std::string(title) + ".txt";
-        games.writeFile("DataFile/" + name, "GSP-DATA\n" + std::string(title) + "\n" + games.path() + "saves\ncheck.dat\nslot1.sav\n#EOF\n");
+        games.writeFile("DataFile/" + name,
+            "GSP-DATA\n" + std::string(title) + "\n" + games.path() + "saves\ncheck.dat\nslot1.sav\n#EOF\n");
     }
     games.writeFile("saves/check.dat", "");
     Session session(VESK_SOURCE_HELP_FILE);
@@ -605,9 +608,7 @@ void WindowTest::screenshots()
     w.K2Click(w.K2);
     w.ListBox1->item(1)->setSelected(true);
 
-    const auto save = [&](QWidget* widget, const char* name) {
-        QVERIFY(widget->grab().save(folder + "/" + name));
-    };
+    const auto save = [&](QWidget* widget, const char* name) { QVERIFY(widget->grab().save(folder + "/" + name)); };
     save(&w, "main-window-backup.png");
     for (QMenu* menu : {w.Backup, w.k8, w.K3}) {
         menu->popup(w.mapToGlobal(QPoint(0, 0)));

@@ -13,7 +13,7 @@ TEST(CommandLine, Backup)
     const Case cases[] = {
         // An empty dialog switch leaves two blanks after the command word.
         {"a", "", "\"/s/first.sav\" \"/s/third.sav\" ",
-         "a  -+ -x1 \"/p/backup/Sample Quest\" \"/s/first.sav\" \"/s/third.sav\" "},
+            "a  -+ -x1 \"/p/backup/Sample Quest\" \"/s/first.sav\" \"/s/third.sav\" "},
         {"u", "-n", "\"/s/x\" ", "u -n -+ -x1 \"/p/backup/Sample Quest\" \"/s/x\" "},
         // No file lines: the line ends in the blank after the archive's quote.
         {"a", "-n", "", "a -n -+ -x1 \"/p/backup/Sample Quest\" "},
@@ -22,17 +22,18 @@ TEST(CommandLine, Backup)
     };
     for (const Case& c : cases)
         EXPECT_EQ(vesk::backupCommandLine(c.archiveCommand, c.dialogSwitch, "/p/backup/", "Sample Quest", c.fileArgs),
-                  c.expected);
+            c.expected);
 }
 
 TEST(CommandLine, BackupFolderAndTitleAreJoinedAsTheyAre)
 {
-    EXPECT_EQ(vesk::backupCommandLine("a", "", "/saves", "ゲーム", "\"/g/1\" "),
-              "a  -+ -x1 \"/savesゲーム\" \"/g/1\" ");
+    EXPECT_EQ(
+        vesk::backupCommandLine("a", "", "/saves", "ゲーム", "\"/g/1\" "), "a  -+ -x1 \"/savesゲーム\" \"/g/1\" ");
 }
 
 TEST(CommandLine, Restore)
 {
     EXPECT_EQ(vesk::restoreCommandLine("", "/p/backup/", "Sample Quest"), "x -+ -u0  \"/p/backup/Sample Quest.lzh\"");
-    EXPECT_EQ(vesk::restoreCommandLine("-n", "/p/backup/", "Sample Quest"), "x -+ -u0 -n \"/p/backup/Sample Quest.lzh\"");
+    EXPECT_EQ(
+        vesk::restoreCommandLine("-n", "/p/backup/", "Sample Quest"), "x -+ -u0 -n \"/p/backup/Sample Quest.lzh\"");
 }

@@ -14,21 +14,21 @@ namespace {
 
 std::time_t mtimeOf(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     stat(path.c_str(), &info);
     return info.st_mtim.tv_sec;
 }
 
 ino_t inodeOf(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     stat(path.c_str(), &info);
     return info.st_ino;
 }
 
 // A backup with its history step around it, as the backup operation runs it.
 int backUpKeeping(const SaveSet& set, int keep, const std::vector<std::string>& names, const std::string& command = "a",
-                  vesk::LinkFile link = {})
+    vesk::LinkFile link = {})
 {
     Generation generation(set.archive(), vesk::historyFolder(set.backupFolder(), set.title()), keep, std::move(link));
     const int result = set.backUp(names, command);
@@ -167,7 +167,8 @@ TEST(Generation, DotTitlesKeepAndTrimNothingOutsideTheirFolder)
             Generation generation(set.backupFolder() + title + ".lzh", folder, 1);
             FAIL() << "kept a generation outside its folder: " << title;
         } catch (const vesk::HistoryError& e) {
-            EXPECT_EQ(std::string(e.what()), "前回の書庫を履歴に残せません（「" + title + "」は履歴フォルダの名前に使えません）");
+            EXPECT_EQ(std::string(e.what()),
+                "前回の書庫を履歴に残せません（「" + title + "」は履歴フォルダの名前に使えません）");
         }
         EXPECT_EQ(set.read("backup/" + otherGame), "another game's archive") << title;
         EXPECT_EQ(set.read("backup/history/" + otherGame), "kept") << title;
@@ -185,8 +186,7 @@ TEST(Generation, ATakenNameGetsASuffixAndTheEarlierFileStays)
 
     set.save("first.sav", "two", 1700000600);
     ASSERT_EQ(backUpKeeping(set, 5, {"first.sav"}), 0);
-    EXPECT_EQ(SaveSet::namesIn(history(set)),
-              (std::vector<std::string>{stamp + " (2).lzh", stamp + ".lzh"}));
+    EXPECT_EQ(SaveSet::namesIn(history(set)), (std::vector<std::string>{stamp + " (2).lzh", stamp + ".lzh"}));
     EXPECT_EQ(set.read("backup/history/Sample Quest/" + stamp + ".lzh"), "earlier");
 }
 
@@ -203,7 +203,7 @@ TEST(Generation, TheHistoryKeepsTheNewestArchives)
             set.save("first.sav", "v" + std::to_string(i), 1700000050 + 100 * i);
             ASSERT_EQ(backUpKeeping(set, keep, {"first.sav"}), 0);
         }
-        std::vector<std::string> expected {"mine.lzh", "notes.txt"};
+        std::vector<std::string> expected{"mine.lzh", "notes.txt"};
         for (int i = 7; i > 7 - keep; --i)
             expected.push_back(vesk::historyStamp(1700000000 + 100 * i) + ".lzh");
         std::sort(expected.begin(), expected.end());

@@ -22,7 +22,7 @@ unlha::Member member(const std::string& path)
 
 GameEntry definition(const std::string& folder, const std::vector<std::string>& fileLines)
 {
-    GameEntry entry {"Sample Quest", folder, "check.dat", ""};
+    GameEntry entry{"Sample Quest", folder, "check.dat", ""};
     for (const std::string& line : fileLines)
         entry.FileArgs += "\"" + folder + line + "\" ";
     return entry;
@@ -70,7 +70,7 @@ TEST(RestoreScope, MembersInsideTheSaveFolderOrAtNamedPaths)
 
 TEST(RestoreScope, AnyDefinitionOfTheTitleCountsAndNoneRefuses)
 {
-    const std::vector<GameEntry> two {definition("/S/one/", {}), definition("/S/two/", {})};
+    const std::vector<GameEntry> two{definition("/S/one/", {}), definition("/S/two/", {})};
     EXPECT_FALSE(vesk::restoreScopeRefusal("Sample Quest", two, {member("/S/one/a"), member("/S/two/b")}));
     EXPECT_TRUE(vesk::restoreScopeRefusal("Sample Quest", two, {member("/S/one/a"), member("/S/three/c")}));
     const auto none = vesk::restoreScopeRefusal("Sample Quest", {}, {member("/S/one/a")});
@@ -83,7 +83,7 @@ TEST(RestoreScope, RelativeMembersGoBelowTheCurrentFolder)
 {
     SaveSet set;
     std::filesystem::current_path(set.path());
-    const std::vector<GameEntry> game {definition(set.saveFolder(), {})};
+    const std::vector<GameEntry> game{definition(set.saveFolder(), {})};
     EXPECT_FALSE(vesk::restoreScopeRefusal("Sample Quest", game, {member("save/a.sav")}));
     EXPECT_TRUE(vesk::restoreScopeRefusal("Sample Quest", game, {member("backup/a.sav")}));
 }
@@ -108,10 +108,9 @@ TEST(HistoryName, ArchivesInAHistoryFolderBelongToItsTitle)
     EXPECT_EQ(vesk::titleOfArchive("/b/", "Sample Quest"), "Sample Quest");
     EXPECT_EQ(vesk::historyFolderOfArchive("/b/", "Sample Quest"), "/b/history/Sample Quest/");
     EXPECT_EQ(vesk::titleOfArchive("/b/history/Sample Quest/", "2026-01-02 03.04.05"), "Sample Quest");
-    EXPECT_EQ(vesk::titleOfArchive("/b/history/Sample Quest/", "2026-01-02 03.04.05 リストア前 (2)"),
-              "Sample Quest");
-    EXPECT_EQ(vesk::historyFolderOfArchive("/b/history/Sample Quest/", "2026-01-02 03.04.05"),
-              "/b/history/Sample Quest/");
+    EXPECT_EQ(vesk::titleOfArchive("/b/history/Sample Quest/", "2026-01-02 03.04.05 リストア前 (2)"), "Sample Quest");
+    EXPECT_EQ(
+        vesk::historyFolderOfArchive("/b/history/Sample Quest/", "2026-01-02 03.04.05"), "/b/history/Sample Quest/");
     // A stamp-named archive elsewhere, or a plain name in a history folder, is its own title.
     EXPECT_EQ(vesk::titleOfArchive("/b/", "2026-01-02 03.04.05"), "2026-01-02 03.04.05");
     EXPECT_EQ(vesk::titleOfArchive("/b/history/Sample Quest/", "Other"), "Other");
@@ -127,8 +126,8 @@ TEST(RestoreSafety, APlantedArchiveIsRefusedAndNothingIsWritten)
     set.save("first.sav", "saved");
     set.write("home/.bashrc", "planted");
     ASSERT_EQ(SaveSet::run("a -n -+ -x1 \"" + set.backupFolder() + "Sample Quest\" \"" + set.saveFolder() +
-                           "first.sav\" \"" + set.path() + "home/.bashrc\""),
-              0);
+                  "first.sav\" \"" + set.path() + "home/.bashrc\""),
+        0);
     set.write("home/.bashrc", "live");
     set.save("first.sav", "live save");
 
@@ -168,5 +167,5 @@ TEST(RestoreSafety, AnUnreadableArchiveIsRefusedWithTheReason)
     EXPECT_EQ(*refusal, "アーカイブが壊れています");
     std::filesystem::remove(set.archive());
     EXPECT_EQ(vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0),
-              "アーカイブが見つかりません");
+        "アーカイブが見つかりません");
 }

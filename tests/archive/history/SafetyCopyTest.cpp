@@ -11,7 +11,7 @@ namespace {
 constexpr std::time_t RestoreTime = 1750000000;
 
 std::optional<std::string> prepare(const SaveSet& set, int keep, const std::string& backupFolder,
-                                   const std::string& name, std::time_t now = RestoreTime)
+    const std::string& name, std::time_t now = RestoreTime)
 {
     return vesk::prepareRestore({set.definitionFolder(), keep}, backupFolder, name, backupFolder + name + ".lzh", now);
 }
@@ -23,7 +23,7 @@ std::string safetyCopyName(std::time_t now = RestoreTime)
 
 std::time_t mtimeOf(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     stat(path.c_str(), &info);
     return info.st_mtim.tv_sec;
 }
@@ -64,7 +64,7 @@ TEST(SafetyCopy, RestoringItBringsBackTheStateBeforeTheRestore)
     EXPECT_EQ(mtimeOf(set.saveFolder() + "first.sav"), 1700000300);
     EXPECT_EQ(set.read("save/third.sav"), "old third");
     EXPECT_EQ(SaveSet::namesIn(history),
-              (std::vector<std::string>{safetyCopyName() + ".lzh", safetyCopyName(RestoreTime + 60) + ".lzh"}));
+        (std::vector<std::string>{safetyCopyName() + ".lzh", safetyCopyName(RestoreTime + 60) + ".lzh"}));
 }
 
 TEST(SafetyCopy, NothingToKeepWhenNoLiveFileWouldBeReplacedOrHistoryIsOff)
@@ -111,7 +111,7 @@ TEST(SafetyCopy, RestoringTrimsTheHistoryUnlessItRestoresFromIt)
     // first) keeps every archive of its list.
     ASSERT_FALSE(prepare(set, 1, history, oldest));
     EXPECT_EQ(SaveSet::namesIn(history),
-              (std::vector<std::string>{oldest + ".lzh", older + ".lzh", safetyCopyName() + ".lzh"}));
+        (std::vector<std::string>{oldest + ".lzh", older + ".lzh", safetyCopyName() + ".lzh"}));
 
     // Restoring from the backup folder trims to the newest, the new copy.
     ASSERT_FALSE(prepare(set, 1, set.backupFolder(), set.title(), RestoreTime + 60));

@@ -34,10 +34,9 @@ public:
     // A definition of the game with the given file lines; its check file
     // need not exist.
     void define(const std::vector<std::string>& fileLines, const std::string& name = "game.txt",
-                const std::string& folder = "") const
+        const std::string& folder = "") const
     {
-        std::string text = "GSP-DATA\n" + title_ + "\n" + (folder.empty() ? path() + "save" : folder) +
-                           "\ncheck.dat\n";
+        std::string text = "GSP-DATA\n" + title_ + "\n" + (folder.empty() ? path() + "save" : folder) + "\ncheck.dat\n";
         for (const std::string& line : fileLines)
             text += line + "\n";
         write("DataFile/" + name, text + "#EOF\n");
@@ -72,10 +71,7 @@ public:
 
     static int run(const std::string& commandLine) { return Unlha(nullptr, commandLine.c_str(), nullptr, 0); }
 
-    static int restore(const std::string& archivePath)
-    {
-        return run("x -+ -u0 -n \"" + archivePath + "\"");
-    }
+    static int restore(const std::string& archivePath) { return run("x -+ -u0 -n \"" + archivePath + "\""); }
 
     // The names in a folder, in name order.
     static std::vector<std::string> namesIn(const std::string& folder)

@@ -76,12 +76,12 @@ TEST(Backup, RunsEachGameInTurnAndKeepsWhyOthersFailed)
     for (std::size_t i = 0; i < games.size(); ++i)
         backup.run(backupTask(Settings, games[i].first, games[i].second), static_cast<int>(i) + 1, 4);
 
-    EXPECT_EQ(fake.commandLines, (std::vector<std::string>{"a  -+ -x1 \"/b/Good\" \"/s/g/a.sav\" ",
-                                                           "a  -+ -x1 \"/b/Broken\" \"/s/x/a.sav\" ",
-                                                           "a  -+ -x1 \"/b/Empty\" ", "a  -+ -x1 \"/b/Good 2\" "}));
+    EXPECT_EQ(fake.commandLines,
+        (std::vector<std::string>{"a  -+ -x1 \"/b/Good\" \"/s/g/a.sav\" ", "a  -+ -x1 \"/b/Broken\" \"/s/x/a.sav\" ",
+            "a  -+ -x1 \"/b/Empty\" ", "a  -+ -x1 \"/b/Good 2\" "}));
     EXPECT_EQ(failureLines(backup.result()),
-              (std::vector<std::string>{"Broken：/s/x/a.sav を読み込めません（アクセスが拒否されました）",
-                                        "Empty：圧縮するファイルがありません"}));
+        (std::vector<std::string>{
+            "Broken：/s/x/a.sav を読み込めません（アクセスが拒否されました）", "Empty：圧縮するファイルがありません"}));
     EXPECT_TRUE(backup.result().changed);
     // Nobody watches: the archiver is given no progress to report to.
     EXPECT_EQ(fake.progressGiven, std::vector<bool>(4, false));
@@ -149,9 +149,8 @@ TEST(Backup, NamesThatWouldLeaveTheArchivePathAreRefused)
 
     EXPECT_EQ(fake.commandLines, std::vector<std::string>{"a  -+ -x1 \"/b/..\" \"/s/a\" "});
     EXPECT_EQ(failureLines(backup.result()),
-              (std::vector<std::string>{"../../elsewhere/Escaped：名前に使えない文字（/）があります",
-                                        "Say \"hi\"：名前に使えない文字（\"）があります",
-                                        "Game：名前に使えない文字（\"）があります"}));
+        (std::vector<std::string>{"../../elsewhere/Escaped：名前に使えない文字（/）があります",
+            "Say \"hi\"：名前に使えない文字（\"）があります", "Game：名前に使えない文字（\"）があります"}));
 }
 
 TEST(Restore, RunsEachArchiveAndRefusesQuotedNames)
@@ -164,11 +163,11 @@ TEST(Restore, RunsEachArchiveAndRefusesQuotedNames)
     restore.run(restoreTask({"/b/", "ua=x", "-n"}, archiveNamed("Damaged")), 3, 3);
 
     // The restore command is built whatever the backup command word says.
-    EXPECT_EQ(fake.commandLines,
-              (std::vector<std::string>{"x -+ -u0  \"/b/Good.LZH\"", "x -+ -u0 -n \"/b/Damaged.lzh\""}));
+    EXPECT_EQ(
+        fake.commandLines, (std::vector<std::string>{"x -+ -u0  \"/b/Good.LZH\"", "x -+ -u0 -n \"/b/Damaged.lzh\""}));
     EXPECT_EQ(failureLines(restore.result()),
-              (std::vector<std::string>{"say \"hi\"：名前に使えない文字（\"）があります",
-                                        "Damaged：アーカイブが壊れています（/s/d/a.sav のCRCエラー）"}));
+        (std::vector<std::string>{"say \"hi\"：名前に使えない文字（\"）があります",
+            "Damaged：アーカイブが壊れています（/s/d/a.sav のCRCエラー）"}));
     EXPECT_TRUE(restore.result().changed);
 }
 
@@ -206,7 +205,8 @@ TEST(Progress, ReportsTheWholeGameMeasuredFromItsSaveFiles)
     std::vector<ArchiveProgress> reports;
     ArchiveOperation backup = backupOperation([&](const ArchiveProgress& progress) { reports.push_back(progress); });
 
-    const std::string fileArgs = "\"" + saves / "a.sav" + "\" \"" + saves / "folder" + "\" \"" + saves / "gone.sav" + "\" ";
+    const std::string fileArgs =
+        "\"" + saves / "a.sav" + "\" \"" + saves / "folder" + "\" \"" + saves / "gone.sav" + "\" ";
     backup.run(backupTask(Settings, "Game", fileArgs), 2, 3);
 
     ASSERT_EQ(reports.size(), std::size_t(9));
@@ -271,7 +271,8 @@ TEST(Progress, AMeasureThatFallsShortGrowsWithTheWork)
 
     fake.unpacked = 4;
     reports.clear();
-    ArchiveOperation shortMeasure = restoreOperation([&](const ArchiveProgress& progress) { reports.push_back(progress); });
+    ArchiveOperation shortMeasure =
+        restoreOperation([&](const ArchiveProgress& progress) { reports.push_back(progress); });
     shortMeasure.run(restoreTask(Settings, archiveNamed("Game")), 1, 1);
     EXPECT_EQ(reports[1].total, 5u);
     EXPECT_EQ(reports.back().done, 10u);

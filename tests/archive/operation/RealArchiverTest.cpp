@@ -41,7 +41,7 @@ TEST(RealArchiver, FailuresCarryWhatTheLogSays)
     backup.run(backupTask(settings, "Empty", "\"" + folder / "saves/gone.sav" + "\" "), 2, 3);
     backup.run(backupTask({folder / "missing/", "a", "-n"}, "Lost", "\"" + save + "\" "), 3, 3);
     EXPECT_EQ(reasons(backup.result()),
-              (std::vector<std::string>{"圧縮するファイルがありません", "アーカイブを書き込めません（見つかりません）"}));
+        (std::vector<std::string>{"圧縮するファイルがありません", "アーカイブを書き込めません（見つかりません）"}));
     EXPECT_TRUE(backup.result().changed);
 
     // A byte of the stored data changed: the member fails its check.
@@ -50,7 +50,8 @@ TEST(RealArchiver, FailuresCarryWhatTheLogSays)
     folder.write("backup/Game.lzh", archive);
     ArchiveOperation restore = restoreOperation({});
     restore.run(restoreTask(settings, archiveNamed("Game")), 1, 1);
-    EXPECT_EQ(reasons(restore.result()), std::vector<std::string>{"アーカイブが壊れています（" + save + " のCRCエラー）"});
+    EXPECT_EQ(
+        reasons(restore.result()), std::vector<std::string>{"アーカイブが壊れています（" + save + " のCRCエラー）"});
     EXPECT_FALSE(restore.result().changed);
 }
 

@@ -9,7 +9,8 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-TEST(SplitCommandLine, BlanksSeparateAndQuotesGroup) {
+TEST(SplitCommandLine, BlanksSeparateAndQuotesGroup)
+{
     const struct {
         std::string line;
         Words words;
@@ -26,10 +27,12 @@ TEST(SplitCommandLine, BlanksSeparateAndQuotesGroup) {
         {"a \"unclosed quote", {"a", "unclosed quote"}},
         {"", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(splitCommandLine(c.line), c.words) << "[" << c.line << "]";
+    for (const auto& c : cases)
+        EXPECT_EQ(splitCommandLine(c.line), c.words) << "[" << c.line << "]";
 }
 
-TEST(ParseCommand, TheProgramsShapes) {
+TEST(ParseCommand, TheProgramsShapes)
+{
     Command backup = parseCommand(splitCommandLine("a  -+ -x1 \"/b/Game\" \"/s/f1\" \"/s/f2\" "));
     EXPECT_EQ(backup.verb, Verb::Add);
     EXPECT_TRUE(backup.fullPaths);
@@ -51,7 +54,8 @@ TEST(ParseCommand, TheProgramsShapes) {
     EXPECT_FALSE(restore.destination);
 }
 
-TEST(ParseCommand, SwitchesAndCase) {
+TEST(ParseCommand, SwitchesAndCase)
+{
     const Command c = parseCommand({"A", "-O5", "-h1", "arc"});
     EXPECT_EQ(c.verb, Verb::Add);
     EXPECT_EQ(c.write.method, Method::Lh5);
@@ -64,7 +68,8 @@ TEST(ParseCommand, SwitchesAndCase) {
     EXPECT_EQ(parseCommand({"X", "arc"}).verb, Verb::Extract);
 }
 
-TEST(ParseCommand, DestinationOnlyForExtractionAndOnlyWithTrailingSlash) {
+TEST(ParseCommand, DestinationOnlyForExtractionAndOnlyWithTrailingSlash)
+{
     const Command x = parseCommand({"x", "arc", "/out/", "a.txt"});
     EXPECT_EQ(x.destination, "/out/");
     EXPECT_EQ(x.files, Words{"a.txt"});
@@ -76,7 +81,8 @@ TEST(ParseCommand, DestinationOnlyForExtractionAndOnlyWithTrailingSlash) {
     EXPECT_EQ(parseCommand({"a", "arc", "-x1"}).files, Words{"-x1"});
 }
 
-TEST(ParseCommand, BadLinesAreRefused) {
+TEST(ParseCommand, BadLinesAreRefused)
+{
     const Words cases[] = {
         {},
         {"", "-+", "-x1", "/b/Game", "/s/f"},  // empty first word: the line began with a blank
@@ -102,7 +108,8 @@ TEST(ParseCommand, BadLinesAreRefused) {
     }
 }
 
-TEST(ArchiveName, LzhAppendedUnlessPresentInAnyCase) {
+TEST(ArchiveName, LzhAppendedUnlessPresentInAnyCase)
+{
     EXPECT_EQ(withLzhExtension("/b/Game v1.2"), "/b/Game v1.2.lzh");
     EXPECT_EQ(withLzhExtension("/b/Game"), "/b/Game.lzh");
     EXPECT_EQ(withLzhExtension("/b/Game.lzh"), "/b/Game.lzh");

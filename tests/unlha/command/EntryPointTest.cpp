@@ -9,9 +9,13 @@ namespace {
 
 namespace result = unlha::result;
 
-TEST(EntryPoint, VersionIsAtLeast200) { EXPECT_GE(UnlhaGetVersion(), 200); }
+TEST(EntryPoint, VersionIsAtLeast200)
+{
+    EXPECT_GE(UnlhaGetVersion(), 200);
+}
 
-TEST(EntryPoint, TheLogIsCutToTheBufferAndZeroTerminated) {
+TEST(EntryPoint, TheLogIsCutToTheBufferAndZeroTerminated)
+{
     const std::string line = "q archive";
     const Outcome full = run(line);
     ASSERT_EQ(full.code, result::BadCommandLine);
@@ -35,7 +39,8 @@ struct Report {
     std::uint64_t done, total;
 };
 
-TEST(EntryPoint, ProgressGoesToTheSinkUnlessDashN) {
+TEST(EntryPoint, ProgressGoesToTheSinkUnlessDashN)
+{
     Scratch dir;
     writeText(dir / "save.dat", std::string(100'000, 's'));
     std::vector<Report> reports;
@@ -63,7 +68,8 @@ TEST(EntryPoint, ProgressGoesToTheSinkUnlessDashN) {
 
 // Every setting the program can combine: a or u, with or without -n, for the
 // backup, and with or without -n for the restore.
-TEST(EntryPoint, TheProgramsShapesInEverySetting) {
+TEST(EntryPoint, TheProgramsShapesInEverySetting)
+{
     for (const std::string command : {"a", "u"}) {
         for (const std::string dialog : {"", "-n"}) {
             Scratch dir;
@@ -87,7 +93,8 @@ TEST(EntryPoint, TheProgramsShapesInEverySetting) {
     }
 }
 
-TEST(EntryPoint, HandWrittenFirstWords) {
+TEST(EntryPoint, HandWrittenFirstWords)
+{
     Scratch dir;
     const std::string save = dir / "save.dat";
     writeText(save, "data");
@@ -113,10 +120,12 @@ TEST(EntryPoint, HandWrittenFirstWords) {
 
 // Runs a command line in a child process that has given up root, so that
 // permission bits stop it.
-int runAsNobody(const std::string& line) {
+int runAsNobody(const std::string& line)
+{
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
         ::_exit(Unlha(nullptr, line.c_str(), nullptr, 0));
     }
     int status = 0;
@@ -124,7 +133,8 @@ int runAsNobody(const std::string& line) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(ResultCodes, EachFailureHasItsCode) {
+TEST(ResultCodes, EachFailureHasItsCode)
+{
     Scratch dir;
     ::chmod(dir.path().c_str(), 0777);
     writeText(dir / "save.dat", "data");
@@ -153,7 +163,8 @@ TEST(ResultCodes, EachFailureHasItsCode) {
     EXPECT_EQ(run("t " + q(dir / "Game")).code, result::Ok);
 }
 
-TEST(Listing, ShowsEachMemberWithSizesMethodAndTime) {
+TEST(Listing, ShowsEachMemberWithSizesMethodAndTime)
+{
     Scratch dir;
     writeText(dir / "save.dat", std::string(10'000, 'a'));
     setMtime(dir / "save.dat", 1'600'000'000);

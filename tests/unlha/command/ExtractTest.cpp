@@ -12,9 +12,11 @@ namespace {
 
 namespace result = unlha::result;
 
-std::vector<std::string> filesBelow(const std::string& folder) {
+std::vector<std::string> filesBelow(const std::string& folder)
+{
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) names.push_back(e.path().string());
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        names.push_back(e.path().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -27,20 +29,23 @@ protected:
     std::string first = randomText(20'000, 1);
     std::string second = std::string(30'000, 'z') + "end";
 
-    void SetUp() override {
+    void SetUp() override
+    {
         std::filesystem::create_directories(dir / "backup");
         writeText(save + "/slot 1.sav", first);
         writeText(save + "/slot 2.sav", second);
     }
 
-    void backUp(const std::string& switches = "") {
+    void backUp(const std::string& switches = "")
+    {
         const Outcome out = run("a " + switches + " -+ -x1 " + q(dir / "backup/ゲーム v1.2") + " " +
-                                q(save + "/slot 1.sav") + " " + q(save + "/slot 2.sav") + " ");
+            q(save + "/slot 1.sav") + " " + q(save + "/slot 2.sav") + " ");
         ASSERT_EQ(out.code, result::Ok) << out.log;
     }
 };
 
-TEST_F(Extract, RestoreGoesBackToTheAbsolutePathsCreatingFolders) {
+TEST_F(Extract, RestoreGoesBackToTheAbsolutePathsCreatingFolders)
+{
     backUp();
     std::filesystem::remove_all(dir / "home");
     const Outcome out = run(restoreCommand("", archive));
@@ -49,7 +54,8 @@ TEST_F(Extract, RestoreGoesBackToTheAbsolutePathsCreatingFolders) {
     EXPECT_EQ(readText(save + "/slot 2.sav"), second);
 }
 
-TEST_F(Extract, RestoreOverwritesLiveFilesAndLeavesNoTemporaries) {
+TEST_F(Extract, RestoreOverwritesLiveFilesAndLeavesNoTemporaries)
+{
     backUp("-n");
     writeText(save + "/slot 1.sav", "played on");
     writeText(save + "/slot 2.sav", "");
@@ -59,7 +65,8 @@ TEST_F(Extract, RestoreOverwritesLiveFilesAndLeavesNoTemporaries) {
     EXPECT_EQ(filesBelow(save), (std::vector<std::string>{save + "/slot 1.sav", save + "/slot 2.sav"}));
 }
 
-TEST_F(Extract, TimesAndPermissionsComeBack) {
+TEST_F(Extract, TimesAndPermissionsComeBack)
+{
     ::chmod((save + "/slot 1.sav").c_str(), 0640);
     ::chmod((save + "/slot 2.sav").c_str(), 0755);
     writeText(save + "/slot 3.sav", "usual");
@@ -74,7 +81,7 @@ TEST_F(Extract, TimesAndPermissionsComeBack) {
     const Outcome out = run(restoreCommand("", archive));
     ::umask(oldMask);
     ASSERT_EQ(out.code, result::Ok) << out.log;
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat((save + "/slot 3.sav").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     ASSERT_EQ(::stat((save + "/slot 1.sav").c_str(), &st), 0);
@@ -86,7 +93,8 @@ TEST_F(Extract, TimesAndPermissionsComeBack) {
 }
 
 // Enough live files that their flushes run on several threads at once.
-TEST_F(Extract, RestoreOverManyLiveFiles) {
+TEST_F(Extract, RestoreOverManyLiveFiles)
+{
     std::vector<std::string> saved;
     for (int i = 0; i < 40; ++i) {
         const std::string path = save + "/many/" + std::to_string(i) + ".sav";
@@ -94,14 +102,17 @@ TEST_F(Extract, RestoreOverManyLiveFiles) {
         writeText(path, saved.back());
     }
     ASSERT_EQ(run("a -x1 " + q(dir / "backup/ゲーム v1.2") + " " + q(save + "/many")).code, result::Ok);
-    for (int i = 0; i < 40; ++i) writeText(save + "/many/" + std::to_string(i) + ".sav", "played on");
+    for (int i = 0; i < 40; ++i)
+        writeText(save + "/many/" + std::to_string(i) + ".sav", "played on");
     const Outcome out = run(restoreCommand("-n", archive));
     ASSERT_EQ(out.code, result::Ok) << out.log;
-    for (int i = 0; i < 40; ++i) EXPECT_EQ(readText(save + "/many/" + std::to_string(i) + ".sav"), saved[i]) << i;
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(readText(save + "/many/" + std::to_string(i) + ".sav"), saved[i]) << i;
     EXPECT_EQ(filesBelow(save + "/many").size(), 40u);
 }
 
-TEST_F(Extract, TheArchiveIsFoundWhateverTheCaseOfItsExtension) {
+TEST_F(Extract, TheArchiveIsFoundWhateverTheCaseOfItsExtension)
+{
     backUp();
     const std::string upper = dir / "backup/ゲーム v1.2.LZH";
     std::filesystem::rename(archive, upper);
@@ -116,7 +127,8 @@ TEST_F(Extract, TheArchiveIsFoundWhateverTheCaseOfItsExtension) {
     EXPECT_TRUE(exists(archive));
 }
 
-TEST_F(Extract, IntoADestinationFolder) {
+TEST_F(Extract, IntoADestinationFolder)
+{
     backUp();
     const std::string out = dir / "out/";
     ASSERT_EQ(run("x " + q(archive) + " " + q(out)).code, result::Ok);
@@ -127,7 +139,8 @@ TEST_F(Extract, IntoADestinationFolder) {
     EXPECT_EQ(readText(out + "slot 2.sav"), second);
 }
 
-TEST_F(Extract, RelativeMembersGoBelowTheCurrentFolder) {
+TEST_F(Extract, RelativeMembersGoBelowTheCurrentFolder)
+{
     ASSERT_EQ(run("a " + q(dir / "backup/plain") + " " + q(save)).code, result::Ok);
     const auto cwd = std::filesystem::current_path();
     std::filesystem::create_directories(dir / "here");
@@ -138,7 +151,8 @@ TEST_F(Extract, RelativeMembersGoBelowTheCurrentFolder) {
     EXPECT_EQ(readText(dir / "here/ゲーム/slot 1.sav"), first);
 }
 
-TEST_F(Extract, NamedMembersOnly) {
+TEST_F(Extract, NamedMembersOnly)
+{
     backUp();
     const std::string out = dir / "out/";
     const Outcome o = run("x " + q(archive) + " " + q(out) + " " + q(save + "/slot 2.sav") + " " + q(save + "/nope"));
@@ -150,7 +164,8 @@ TEST_F(Extract, NamedMembersOnly) {
 
 // The damage sits in the second member, so a restore that wrote members as
 // it went would already have replaced the first live file.
-TEST_F(Extract, ADamagedArchiveChangesNoLiveFile) {
+TEST_F(Extract, ADamagedArchiveChangesNoLiveFile)
+{
     backUp("-z");
     std::string bytes = readText(archive);
     const std::size_t at = bytes.find(std::string(100, 'z'));
@@ -176,10 +191,12 @@ TEST_F(Extract, ADamagedArchiveChangesNoLiveFile) {
     EXPECT_FALSE(exists(dir / "fresh"));
 }
 
-TEST_F(Extract, CompressedDamageIsCaughtToo) {
+TEST_F(Extract, CompressedDamageIsCaughtToo)
+{
     backUp();
     std::string bytes = readText(archive);
-    for (std::size_t i = bytes.size() - 40; i < bytes.size() - 30; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+    for (std::size_t i = bytes.size() - 40; i < bytes.size() - 30; ++i)
+        bytes[i] = static_cast<char>(~bytes[i]);
     writeText(archive, bytes);
     writeText(save + "/slot 1.sav", "live one");
     EXPECT_NE(run(restoreCommand("", archive)).code, result::Ok);
@@ -188,7 +205,8 @@ TEST_F(Extract, CompressedDamageIsCaughtToo) {
 
 // The first member fits under the limit, the second does not: a restore that
 // put members in place one by one would leave a set of two versions.
-TEST_F(Extract, AFailedWriteChangesNoLiveFileAndLeavesNoTemporary) {
+TEST_F(Extract, AFailedWriteChangesNoLiveFileAndLeavesNoTemporary)
+{
     backUp();
     writeText(save + "/slot 1.sav", "live one");
     writeText(save + "/slot 2.sav", "live two");
@@ -210,7 +228,8 @@ TEST_F(Extract, AFailedWriteChangesNoLiveFileAndLeavesNoTemporary) {
 
 // One refused member refuses the whole archive: the good members around it
 // are not put in place either, and no folder is left behind.
-TEST_F(Extract, ARefusedMemberRefusesTheWholeArchive) {
+TEST_F(Extract, ARefusedMemberRefusesTheWholeArchive)
+{
     struct Case {
         const char* name;
         std::function<void(unlha::ArchiveWriter&)> add;
@@ -244,7 +263,8 @@ TEST_F(Extract, ARefusedMemberRefusesTheWholeArchive) {
 
 // A file and a folder of one path cannot both come back; the archive is
 // refused before anything is put in place, whichever comes second.
-TEST_F(Extract, AFileAndAFolderOfOnePathRefuseTheWholeArchive) {
+TEST_F(Extract, AFileAndAFolderOfOnePathRefuseTheWholeArchive)
+{
     const std::vector<std::function<void(unlha::ArchiveWriter&)>> clashes = {
         [&](auto& w) { w.addDirectory(save + "/slot 1.sav/", 0, 040755); },
         [&](auto& w) { w.addFile(save + "/slot 1.sav/inner.sav", dir / "packed.sav"); },
@@ -270,7 +290,8 @@ TEST_F(Extract, AFileAndAFolderOfOnePathRefuseTheWholeArchive) {
     }
 }
 
-TEST_F(Extract, AMemberThatCannotBeWrittenStopsTheWholeRestore) {
+TEST_F(Extract, AMemberThatCannotBeWrittenStopsTheWholeRestore)
+{
     backUp();
     writeText(save + "/slot 2.sav", "live two");
     std::filesystem::remove(save + "/slot 1.sav");
@@ -285,7 +306,8 @@ TEST_F(Extract, AMemberThatCannotBeWrittenStopsTheWholeRestore) {
 
 // Every proper prefix of an archive is a damaged archive: cut inside a
 // member, exactly between members, before the end marker, or empty.
-TEST_F(Extract, EveryCutArchiveIsRefusedAndWritesNothing) {
+TEST_F(Extract, EveryCutArchiveIsRefusedAndWritesNothing)
+{
     writeText(dir / "small/one.txt", "first member");
     writeText(dir / "small/two.txt", "second");
     const auto cwd = std::filesystem::current_path();
@@ -310,12 +332,13 @@ TEST_F(Extract, EveryCutArchiveIsRefusedAndWritesNothing) {
 }
 
 // l shows the members it could read, and says the archive is cut.
-TEST_F(Extract, ListingACutArchiveShowsWhatItHasAndSaysItIsCut) {
+TEST_F(Extract, ListingACutArchiveShowsWhatItHasAndSaysItIsCut)
+{
     writeText(dir / "small/one.txt", "first member");
     writeText(dir / "small/two.txt", "second");
     const std::string whole = dir / "backup/whole.lzh";
-    ASSERT_EQ(run("a -n " + q(whole) + " " + q(dir / "small/one.txt") + " " + q(dir / "small/two.txt")).code,
-              result::Ok);
+    ASSERT_EQ(
+        run("a -n " + q(whole) + " " + q(dir / "small/one.txt") + " " + q(dir / "small/two.txt")).code, result::Ok);
     const std::string bytes = readText(whole);
     ASSERT_EQ(bytes.back(), '\0');
     const std::string cut = dir / "backup/cut.lzh";
@@ -329,14 +352,16 @@ TEST_F(Extract, ListingACutArchiveShowsWhatItHasAndSaysItIsCut) {
     EXPECT_EQ(run("l " + q(whole)).code, result::Ok);
 }
 
-std::string linkText(const std::string& path) {
+std::string linkText(const std::string& path)
+{
     std::error_code ec;
     return std::filesystem::read_symlink(path, ec).string();
 }
 
 // Backup follows a save file that is a symbolic link, so restore writes
 // through it: the link stays, and the file it leads to gets the data.
-TEST_F(Extract, RestoreWritesThroughSymbolicLinks) {
+TEST_F(Extract, RestoreWritesThroughSymbolicLinks)
+{
     const std::string real = dir / "elsewhere/real slot.sav";
     writeText(real, first);
     std::filesystem::remove(save + "/slot 1.sav");
@@ -364,7 +389,8 @@ TEST_F(Extract, RestoreWritesThroughSymbolicLinks) {
 
 // A link that leads into a missing folder (an unmounted drive), to a folder,
 // or round in a circle cannot take the file: the whole restore is refused.
-TEST_F(Extract, ALinkThatCannotTakeTheFileStopsTheRestore) {
+TEST_F(Extract, ALinkThatCannotTakeTheFileStopsTheRestore)
+{
     backUp();
     struct Case {
         const char* name;

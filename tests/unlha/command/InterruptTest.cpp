@@ -23,33 +23,41 @@
 
 namespace {
 
-int countTemporaries(const std::string& folder) {
+int countTemporaries(const std::string& folder)
+{
     int n = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().filename().string().rfind(".unlha-", 0) == 0) ++n;
+        if (entry.path().filename().string().rfind(".unlha-", 0) == 0)
+            ++n;
     return n;
 }
 
 // A folder of nothing but these names.
-std::vector<std::string> namesIn(const std::string& folder) {
+std::vector<std::string> namesIn(const std::string& folder)
+{
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 // Runs `work` in a child process, sends it `signal` once the work is done and
 // returns its wait status.
-int signalAfter(const std::function<void()>& work, int signal) {
+int signalAfter(const std::function<void()>& work, int signal)
+{
     int ready[2];
-    if (::pipe(ready) != 0) return -1;
+    if (::pipe(ready) != 0)
+        return -1;
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ready[0]);
         work();
         const char done = 'd';
-        if (::write(ready[1], &done, 1) != 1) ::_exit(2);
-        for (;;) ::pause();
+        if (::write(ready[1], &done, 1) != 1)
+            ::_exit(2);
+        for (;;)
+            ::pause();
     }
     ::close(ready[1]);
     char done = 0;
@@ -69,31 +77,36 @@ struct Packing {
 // Starts the tool packing tens of megabytes of words into backup.lzh, long
 // enough to be caught halfway, with SIGHUP ignored as under nohup when asked
 // and `limit` as its file size limit (0: none).
-Packing startPacking(const Scratch& scratch, bool hangupIgnored, rlim_t limit = 0) {
+Packing startPacking(const Scratch& scratch, bool hangupIgnored, rlim_t limit = 0)
+{
     static const char* const words[] = {"slot ", "level ", "score ", "item ", "stage ", "clear ", "\n"};
     std::mt19937 gen(7);
     std::string text;
     text.reserve(32u << 20);
-    while (text.size() < (32u << 20)) text += words[gen() % 7];
+    while (text.size() < (32u << 20))
+        text += words[gen() % 7];
     writeText(scratch / "in/saves.txt", text);
 
     const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) return {-1, -1};
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0)
+        return {-1, -1};
     const std::string screen = ::ptsname(terminal);
     const pid_t tool = ::fork();
     if (tool == 0) {
         const int stderrTerminal = ::open(screen.c_str(), O_RDWR | O_NOCTTY);
-        if (stderrTerminal < 0) ::_exit(126);
+        if (stderrTerminal < 0)
+            ::_exit(126);
         ::dup2(stderrTerminal, 2);
         ::close(terminal);
-        if (hangupIgnored) ::signal(SIGHUP, SIG_IGN);
+        if (hangupIgnored)
+            ::signal(SIGHUP, SIG_IGN);
         ::signal(SIGXFSZ, SIG_DFL);
         if (limit != 0) {
             const rlimit size{limit, limit};
             ::setrlimit(RLIMIT_FSIZE, &size);
         }
         ::execl(UNLHA_TOOL, "unlha", "a", (scratch / "backup.lzh").c_str(), (scratch / "in").c_str(),
-                static_cast<char*>(nullptr));
+            static_cast<char*>(nullptr));
         ::_exit(127);
     }
     return {tool, terminal};
@@ -101,7 +114,8 @@ Packing startPacking(const Scratch& scratch, bool hangupIgnored, rlim_t limit = 
 
 // Sends the packing `signal` once it has reported progress (it has read
 // data and is writing its temporary archive) and returns its wait status.
-int signalPacking(const Scratch& scratch, int signal, bool hangupIgnored) {
+int signalPacking(const Scratch& scratch, int signal, bool hangupIgnored)
+{
     const Packing packing = startPacking(scratch, hangupIgnored);
     char progress = 0;
     const bool started = ::read(packing.progress, &progress, 1) == 1;
@@ -115,7 +129,8 @@ int signalPacking(const Scratch& scratch, int signal, bool hangupIgnored) {
 }  // namespace
 
 // Temporaries with names, as where the file system has no unnamed files.
-TEST(Interrupt, TheSignalRemovesEveryTemporaryFileAndEndsTheProcess) {
+TEST(Interrupt, TheSignalRemovesEveryTemporaryFileAndEndsTheProcess)
+{
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(::strsignal(signal));
         Scratch scratch;
@@ -125,8 +140,10 @@ TEST(Interrupt, TheSignalRemovesEveryTemporaryFileAndEndsTheProcess) {
                 // More files than one chunk of names holds; some already
                 // removed, one put in place.
                 static std::vector<std::unique_ptr<unlha::TemporaryFile>> files;
-                for (int i = 0; i < 600; ++i) files.push_back(std::make_unique<unlha::TemporaryFile>(scratch.path()));
-                for (int i = 0; i < 600; i += 3) files[i].reset();
+                for (int i = 0; i < 600; ++i)
+                    files.push_back(std::make_unique<unlha::TemporaryFile>(scratch.path()));
+                for (int i = 0; i < 600; i += 3)
+                    files[i].reset();
                 files[1]->close();
                 files[1]->moveTo(scratch / "kept");
             },
@@ -138,7 +155,8 @@ TEST(Interrupt, TheSignalRemovesEveryTemporaryFileAndEndsTheProcess) {
     }
 }
 
-TEST(Interrupt, PackingStoppedHalfwayLeavesNeitherArchiveNorTemporary) {
+TEST(Interrupt, PackingStoppedHalfwayLeavesNeitherArchiveNorTemporary)
+{
     Scratch scratch;
     const int status = signalPacking(scratch, SIGTERM, false);
     ASSERT_TRUE(WIFSIGNALED(status));
@@ -147,7 +165,8 @@ TEST(Interrupt, PackingStoppedHalfwayLeavesNeitherArchiveNorTemporary) {
     EXPECT_FALSE(exists(scratch / "backup.lzh"));
 }
 
-TEST(Interrupt, AHangupIgnoredAsUnderNohupDoesNotStopPacking) {
+TEST(Interrupt, AHangupIgnoredAsUnderNohupDoesNotStopPacking)
+{
     Scratch scratch;
     const int status = signalPacking(scratch, SIGHUP, true);
     ASSERT_TRUE(WIFEXITED(status));
@@ -156,7 +175,8 @@ TEST(Interrupt, AHangupIgnoredAsUnderNohupDoesNotStopPacking) {
     EXPECT_EQ(countTemporaries(scratch.path()), 0);
 }
 
-TEST(Interrupt, PackingKilledOutrightLeavesNoTemporary) {
+TEST(Interrupt, PackingKilledOutrightLeavesNoTemporary)
+{
     Scratch scratch;
     const int status = signalPacking(scratch, SIGKILL, false);
     ASSERT_TRUE(WIFSIGNALED(status));
@@ -165,12 +185,14 @@ TEST(Interrupt, PackingKilledOutrightLeavesNoTemporary) {
 
 // A write past the file size limit fails like a full disk, instead of the
 // signal killing the tool beside its half-written temporary.
-TEST(Interrupt, TheFileSizeLimitIsAWriteErrorNotADeath) {
+TEST(Interrupt, TheFileSizeLimitIsAWriteErrorNotADeath)
+{
     Scratch scratch;
     const Packing packing = startPacking(scratch, false, 1 << 20);
     std::string errors;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(packing.progress, buffer, sizeof buffer)) > 0;) errors.append(buffer, n);
+    for (ssize_t n; (n = ::read(packing.progress, buffer, sizeof buffer)) > 0;)
+        errors.append(buffer, n);
     ::close(packing.progress);
     int status = 0;
     ::waitpid(packing.tool, &status, 0);
@@ -181,7 +203,8 @@ TEST(Interrupt, TheFileSizeLimitIsAWriteErrorNotADeath) {
 
 // Named temporaries that a killed process left are removed once a day old,
 // when the folder is next written; anything else stays.
-TEST(Interrupt, StaleTemporariesAreRemovedWhenTheFolderIsNextWritten) {
+TEST(Interrupt, StaleTemporariesAreRemovedWhenTheFolderIsNextWritten)
+{
     Scratch scratch;
     const std::vector<std::string> kept = {".unlha-Fresh1", ".unlha-notours", "save.dat"};
     for (const char* name : {".unlha-Old123", ".unlha-Fresh1", ".unlha-notours", "save.dat"})
@@ -191,7 +214,9 @@ TEST(Interrupt, StaleTemporariesAreRemovedWhenTheFolderIsNextWritten) {
     const pid_t child = ::fork();
     if (child == 0) {
         unlha::setNamedTemporaries(true);
-        { unlha::TemporaryFile file(scratch.path()); }
+        {
+            unlha::TemporaryFile file(scratch.path());
+        }
         ::_exit(0);
     }
     int status = 0;

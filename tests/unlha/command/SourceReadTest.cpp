@@ -23,7 +23,8 @@ protected:
     std::string game = dir / "backup/Game";
     std::string archive = game + ".lzh";
 
-    void SetUp() override {
+    void SetUp() override
+    {
         writeText(save + "/save1.dat", "first save " + std::string(5000, 'a'));
         writeText(save + "/save2.dat", randomText(3000, 2));
         std::filesystem::create_directories(dir / "backup");
@@ -31,15 +32,15 @@ protected:
     }
     void TearDown() override { unlha::setAfterSourceRead({}); }
 
-    Outcome backUp() {
-        return run(backupCommand("a", "-n", game, {save + "/save1.dat", save + "/save2.dat"}));
-    }
+    Outcome backUp() { return run(backupCommand("a", "-n", game, {save + "/save1.dat", save + "/save2.dat"})); }
 };
 
-std::string storedData(const std::string& archive, const std::string& path) {
+std::string storedData(const std::string& archive, const std::string& path)
+{
     unlha::ArchiveReader reader(archive);
     while (const unlha::Member* m = reader.next()) {
-        if (m->path != path) continue;
+        if (m->path != path)
+            continue;
         unlha::MemorySink sink;
         reader.extract(sink);
         return std::string(sink.bytes.begin(), sink.bytes.end());
@@ -47,11 +48,13 @@ std::string storedData(const std::string& archive, const std::string& path) {
     return "(missing)";
 }
 
-TEST_F(SourceRead, ASaveTurnedIntoAFolderFailsTheBackup) {
+TEST_F(SourceRead, ASaveTurnedIntoAFolderFailsTheBackup)
+{
     const std::string before = readText(archive);
     // Between listing the saves and reading them, the second becomes a folder.
     unlha::setAfterSourceRead([&](const std::string& path) {
-        if (path != save + "/save1.dat") return;
+        if (path != save + "/save1.dat")
+            return;
         std::filesystem::remove(save + "/save2.dat");
         std::filesystem::create_directories(save + "/save2.dat");
     });
@@ -61,7 +64,8 @@ TEST_F(SourceRead, ASaveTurnedIntoAFolderFailsTheBackup) {
     EXPECT_EQ(readText(archive), before);
 }
 
-TEST_F(SourceRead, ASaveInAFolderThatCannotBeEnteredFailsTheBackup) {
+TEST_F(SourceRead, ASaveInAFolderThatCannotBeEnteredFailsTheBackup)
+{
     const std::string before = readText(archive);
     // The backup runs as nobody; the saves' folder stays root's, closed to others.
     ::chmod(dir.path().c_str(), 0755);
@@ -78,14 +82,15 @@ TEST_F(SourceRead, ASaveInAFolderThatCannotBeEnteredFailsTheBackup) {
         ::dup2(out[1], 1);
         ::dup2(out[1], 2);
         ::execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", UNLHA_TOOL, "a",
-                "-n", "-x1", game.c_str(), (dir / "open.dat").c_str(), (save + "/save1.dat").c_str(),
-                static_cast<char*>(nullptr));
+            "-n", "-x1", game.c_str(), (dir / "open.dat").c_str(), (save + "/save1.dat").c_str(),
+            static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(out[1]);
     std::string log;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) log.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        log.append(buffer, static_cast<std::size_t>(n));
     ::close(out[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -96,7 +101,8 @@ TEST_F(SourceRead, ASaveInAFolderThatCannotBeEnteredFailsTheBackup) {
     EXPECT_EQ(readText(archive), before);
 }
 
-TEST_F(SourceRead, AMissingSaveIsStillOnlySkipped) {
+TEST_F(SourceRead, AMissingSaveIsStillOnlySkipped)
+{
     std::filesystem::remove(save + "/save2.dat");
     const Outcome out = backUp();
     EXPECT_EQ(out.code, result::Ok) << out.log;
@@ -105,11 +111,13 @@ TEST_F(SourceRead, AMissingSaveIsStillOnlySkipped) {
     EXPECT_EQ(run(backupCommand("a", "-n", game, {save + "/save1.dat/inner", save + "/save1.dat"})).code, result::Ok);
 }
 
-TEST_F(SourceRead, ASaveRewrittenWhileReadIsReadAgain) {
+TEST_F(SourceRead, ASaveRewrittenWhileReadIsReadAgain)
+{
     const std::string newer = "second version " + std::string(7000, 'b');
     bool rewritten = false;
     unlha::setAfterSourceRead([&](const std::string& path) {
-        if (path != save + "/save1.dat" || rewritten) return;
+        if (path != save + "/save1.dat" || rewritten)
+            return;
         rewritten = true;
         // Written in place, as a game does: the same file, other bytes.
         writeText(path, newer);
@@ -120,11 +128,13 @@ TEST_F(SourceRead, ASaveRewrittenWhileReadIsReadAgain) {
     EXPECT_EQ(storedData(archive, save + "/save1.dat"), newer);
 }
 
-TEST_F(SourceRead, ASaveThatKeepsChangingFailsTheBackup) {
+TEST_F(SourceRead, ASaveThatKeepsChangingFailsTheBackup)
+{
     const std::string before = readText(archive);
     int reads = 0;
     unlha::setAfterSourceRead([&](const std::string& path) {
-        if (path != save + "/save2.dat") return;
+        if (path != save + "/save2.dat")
+            return;
         ++reads;
         // The same size every time: only the times tell the versions apart.
         writeText(path, randomText(3000, 100 + reads));

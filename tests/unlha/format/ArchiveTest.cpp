@@ -23,7 +23,8 @@ struct Entry {
     std::vector<std::uint8_t> data;
 };
 
-std::vector<Entry> readAll(const std::string& archive) {
+std::vector<Entry> readAll(const std::string& archive)
+{
     ArchiveReader reader(archive);
     std::vector<Entry> entries;
     while (const Member* m = reader.next()) {
@@ -34,7 +35,8 @@ std::vector<Entry> readAll(const std::string& archive) {
     return entries;
 }
 
-TEST(Archive, WritesAndReadsEveryMethodAndLevel) {
+TEST(Archive, WritesAndReadsEveryMethodAndLevel)
+{
     TempFolder tmp;
     const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files = {
         {"empty", {}},
@@ -43,7 +45,8 @@ TEST(Archive, WritesAndReadsEveryMethodAndLevel) {
         {"noise", randomBytes(70000, 2)},
         {"zeros", std::vector<std::uint8_t>(65536, 0)},
     };
-    for (const auto& [name, data] : files) writeBytes(tmp / name, data);
+    for (const auto& [name, data] : files)
+        writeBytes(tmp / name, data);
     chmod((tmp / "words").c_str(), 0600);
 
     for (Method method : {Method::Lh0, Method::Lh5, Method::Lh6, Method::Lh7}) {
@@ -52,7 +55,8 @@ TEST(Archive, WritesAndReadsEveryMethodAndLevel) {
             std::string archive = tmp / "a.lzh";
             ArchiveWriter writer(archive, WriteOptions{method, level});
             writer.addDirectory("saves/", 1600000000, 0755);
-            for (const auto& [name, data] : files) writer.addFile("saves/" + name, tmp / name);
+            for (const auto& [name, data] : files)
+                writer.addFile("saves/" + name, tmp / name);
             writer.finish();
 
             std::vector<Entry> entries = readAll(archive);
@@ -76,33 +80,36 @@ TEST(Archive, WritesAndReadsEveryMethodAndLevel) {
                 EXPECT_LT(entries[3].member.packedSize, 200000u / 3);
             }
             EXPECT_EQ(entries[3].member.unixMode, 0100600);
-            struct stat st {};
+            struct stat st { };
             stat((tmp / "words").c_str(), &st);
             EXPECT_EQ(entries[3].member.mtime, st.st_mtime);
         }
     }
 }
 
-std::string numbered(std::size_t i) {
+std::string numbered(std::size_t i)
+{
     std::string name(1, 'f');
     name += std::to_string(i);
     return name;
 }
 
-TEST(Archive, RoundTripsRandomDataOfManySizes) {
+TEST(Archive, RoundTripsRandomDataOfManySizes)
+{
     TempFolder tmp;
-    std::vector<std::size_t> sizes = {1, 2, 3, 7, 8, 9, 255, 256, 257, 4095, 4096, 8191, 8192, 8193,
-                                      32767, 32768, 32769, 65535, 65536, 65537, 100000, 300001,
-                                      1'300'000};  // past the decoder's 1 MiB output chunk
+    std::vector<std::size_t> sizes = {1, 2, 3, 7, 8, 9, 255, 256, 257, 4095, 4096, 8191, 8192, 8193, 32767, 32768,
+        32769, 65535, 65536, 65537, 100000, 300001, 1'300'000};  // past the decoder's 1 MiB output chunk
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         // Half noise, half repeated text, so that both stored and packed members occur.
-        auto data = i % 2 ? randomBytes(sizes[i], static_cast<std::uint32_t>(i)) : wordyBytes(sizes[i], static_cast<std::uint32_t>(i));
+        auto data = i % 2 ? randomBytes(sizes[i], static_cast<std::uint32_t>(i))
+                          : wordyBytes(sizes[i], static_cast<std::uint32_t>(i));
         writeBytes(tmp / numbered(i), data);
     }
     for (Method method : {Method::Lh5, Method::Lh6, Method::Lh7}) {
         std::string archive = tmp / "r.lzh";
         ArchiveWriter writer(archive, WriteOptions{method, 2});
-        for (std::size_t i = 0; i < sizes.size(); ++i) writer.addFile(numbered(i), tmp / numbered(i));
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            writer.addFile(numbered(i), tmp / numbered(i));
         writer.finish();
         std::vector<Entry> entries = readAll(archive);
         ASSERT_EQ(entries.size(), sizes.size());
@@ -115,14 +122,16 @@ TEST(Archive, RoundTripsRandomDataOfManySizes) {
 // Small files are packed ahead, several at a time, and written in turn: the
 // members still come out in the order they were added, between folders and
 // long files, whether packed or stored.
-TEST(Archive, MembersKeepTheirOrderWhileSmallFilesArePackedAhead) {
+TEST(Archive, MembersKeepTheirOrderWhileSmallFilesArePackedAhead)
+{
     TempFolder tmp;
     std::vector<std::string> order;
     auto file = [&](const std::string& name, std::vector<std::uint8_t> data) {
         writeBytes(tmp / name, data);
         order.push_back(name);
     };
-    for (std::uint32_t i = 0; i < 9; ++i) file(numbered(i), i % 3 ? wordyBytes(3000 + 500 * i, i) : randomBytes(2000, i));
+    for (std::uint32_t i = 0; i < 9; ++i)
+        file(numbered(i), i % 3 ? wordyBytes(3000 + 500 * i, i) : randomBytes(2000, i));
     order.push_back("d/");
     file("long", wordyBytes(1'500'000, 20));
     file("after", wordyBytes(40000, 21));
@@ -130,8 +139,10 @@ TEST(Archive, MembersKeepTheirOrderWhileSmallFilesArePackedAhead) {
     std::string archive = tmp / "o.lzh";
     ArchiveWriter writer(archive, WriteOptions{});
     for (const std::string& name : order) {
-        if (name == "d/") writer.addDirectory(name, 0, 0755);
-        else writer.addFile(name, tmp / name);
+        if (name == "d/")
+            writer.addDirectory(name, 0, 0755);
+        else
+            writer.addFile(name, tmp / name);
     }
     writer.finish();
 
@@ -147,7 +158,8 @@ TEST(Archive, MembersKeepTheirOrderWhileSmallFilesArePackedAhead) {
     EXPECT_EQ(entries[1].member.methodId, "-lh7-");
 }
 
-TEST(Archive, ReadsJlhaArchivesOfEveryLevelAndMethod) {
+TEST(Archive, ReadsJlhaArchivesOfEveryLevelAndMethod)
+{
     const std::string root = std::string(UNLHA_FIXTURES) + "/jlha/";
     for (int level : {0, 1, 2}) {
         for (int method : {5, 6, 7}) {
@@ -158,7 +170,8 @@ TEST(Archive, ReadsJlhaArchivesOfEveryLevelAndMethod) {
             EXPECT_EQ(entries[0].member.path, "save/");
             EXPECT_EQ(entries[2].member.path, "save/slot1/");
             for (const Entry& e : entries) {
-                if (e.member.isDirectory()) continue;
+                if (e.member.isDirectory())
+                    continue;
                 EXPECT_EQ(e.data, readBytes(root + e.member.path)) << e.member.path;
             }
             EXPECT_EQ(entries[3].member.methodId, "-lh" + std::to_string(method) + "-");
@@ -166,7 +179,8 @@ TEST(Archive, ReadsJlhaArchivesOfEveryLevelAndMethod) {
     }
 }
 
-TEST(Archive, DamagedDataIsACrcError) {
+TEST(Archive, DamagedDataIsACrcError)
+{
     TempFolder tmp;
     writeBytes(tmp / "words", wordyBytes(50000, 5));
     for (Method method : {Method::Lh0, Method::Lh7}) {
@@ -193,27 +207,31 @@ TEST(Archive, DamagedDataIsACrcError) {
     }
 }
 
-TEST(Archive, CopyRawKeepsMembersByteForByte) {
+TEST(Archive, CopyRawKeepsMembersByteForByte)
+{
     TempFolder tmp;
     const std::string source = std::string(UNLHA_FIXTURES) + "/jlha/lv1_lh5.lzh";
     std::string copy = tmp / "copy.lzh";
     {
         ArchiveReader reader(source);
         ArchiveWriter writer(copy, WriteOptions{});
-        while (reader.next()) writer.copyRaw(reader);
+        while (reader.next())
+            writer.copyRaw(reader);
         writer.finish();
     }
     EXPECT_EQ(readBytes(copy), readBytes(source));
 }
 
-TEST(Archive, NextSkipsMembersNotExtractedAndReportsProgress) {
+TEST(Archive, NextSkipsMembersNotExtractedAndReportsProgress)
+{
     TempFolder tmp;
     writeBytes(tmp / "a", wordyBytes(1'200'000, 1));
     writeBytes(tmp / "b", {'b'});
     std::string archive = tmp / "s.lzh";
     ArchiveWriter writer(archive, WriteOptions{});
     std::uint64_t lastDone = 0, lastTotal = 0;
-    writer.addFile("a", tmp / "a", [&](std::uint64_t done, std::uint64_t total) { lastDone = done, lastTotal = total; });
+    writer.addFile(
+        "a", tmp / "a", [&](std::uint64_t done, std::uint64_t total) { lastDone = done, lastTotal = total; });
     writer.addFile("b", tmp / "b");
     writer.finish();
     EXPECT_EQ(lastDone, 1'200'000u);
@@ -238,7 +256,8 @@ TEST(Archive, NextSkipsMembersNotExtractedAndReportsProgress) {
     EXPECT_THROW(again.extract(null), unlha::Error);  // already extracted
 }
 
-TEST(Archive, MissingSourceIsAnIoErrorAndMissingArchiveToo) {
+TEST(Archive, MissingSourceIsAnIoErrorAndMissingArchiveToo)
+{
     TempFolder tmp;
     ArchiveWriter writer(tmp / "x.lzh", WriteOptions{});
     EXPECT_THROW(writer.addFile("nope", tmp / "nope"), unlha::IoError);

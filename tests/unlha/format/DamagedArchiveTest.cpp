@@ -18,11 +18,13 @@ constexpr std::uint64_t DecodeLimit = 16u << 20;
 
 // Reads the whole archive. True when it is read without complaint, false on
 // an unlha::Error; anything else (another exception, a crash) fails the test.
-bool readsCleanly(const std::string& path) {
+bool readsCleanly(const std::string& path)
+{
     try {
         unlha::ArchiveReader reader(path);
         while (const unlha::Member* m = reader.next()) {
-            if (m->originalSize > DecodeLimit) continue;
+            if (m->originalSize > DecodeLimit)
+                continue;
             unlha::NullSink sink;
             reader.extract(sink);
         }
@@ -36,11 +38,12 @@ bool readsCleanly(const std::string& path) {
 // variants on a real disk would spend their time in the kernel.
 class MemoryFile {
 public:
-    MemoryFile() : fd_(memfd_create("damaged-archive", 0)) {}
+    MemoryFile() : fd_(memfd_create("damaged-archive", 0)) { }
     ~MemoryFile() { close(fd_); }
     MemoryFile(const MemoryFile&) = delete;
     MemoryFile& operator=(const MemoryFile&) = delete;
-    void set(const std::vector<std::uint8_t>& bytes) {
+    void set(const std::vector<std::uint8_t>& bytes)
+    {
         ASSERT_GE(fd_, 0);
         ASSERT_EQ(ftruncate(fd_, 0), 0);
         ASSERT_EQ(pwrite(fd_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
@@ -51,13 +54,15 @@ private:
     int fd_;
 };
 
-std::vector<std::uint8_t> fixture(const std::string& name) {
+std::vector<std::uint8_t> fixture(const std::string& name)
+{
     return readBytes(std::string(UNLHA_FIXTURES) + "/" + name);
 }
 
 // An archive ends with its end marker: a cut anywhere, even exactly between
 // members or just before the marker, is damage, and so is an empty file.
-TEST(DamagedArchive, EveryTruncationIsRefused) {
+TEST(DamagedArchive, EveryTruncationIsRefused)
+{
     MemoryFile file;
     auto whole = fixture("jlha/lv0_lh5.lzh");
     for (std::size_t n = 0; n < whole.size(); ++n) {
@@ -68,7 +73,8 @@ TEST(DamagedArchive, EveryTruncationIsRefused) {
     EXPECT_TRUE(readsCleanly(file.path()));
 }
 
-TEST(DamagedArchive, EveryFlippedByteIsReadOrRefused) {
+TEST(DamagedArchive, EveryFlippedByteIsReadOrRefused)
+{
     MemoryFile file;
     for (const char* name : {"jlha/lv0_lh7.lzh", "jlha/lv1_lh6.lzh", "jlha/lv2_lh5.lzh", "unlha/lv2_lh7.lzh"}) {
         SCOPED_TRACE(name);

@@ -16,11 +16,14 @@ using unlha::le16;
 using unlha::le32;
 using unlha::le64;
 
-TEST(ExtendedHeaders, ReadsEveryKnownType) {
+TEST(ExtendedHeaders, ReadsEveryKnownType)
+{
     unlha::ExtendedHeaderChain chain;
     chain.add(ExtType::HeaderCrc, le16(0x1234) + "\x0F");
     chain.add(ExtType::FileName, "name.txt");
-    chain.add(ExtType::Folder, "a\xFF" "b\xFF");
+    chain.add(ExtType::Folder,
+        "a\xFF"
+        "b\xFF");
     chain.add(ExtType::Comment, "a comment nobody reads");
     chain.add(ExtType::DosAttribute, le16(0x21));
     // 2021-03-04 05:06:08 UTC as FILETIME, for creation, last write, access.
@@ -43,7 +46,9 @@ TEST(ExtendedHeaders, ReadsEveryKnownType) {
     EXPECT_EQ(unlha::readExtendedHeaders(h, 2, chain.firstSize(), 2, out.size(), f), out.size());
     EXPECT_EQ(f.headerCrcAt, 3u);
     EXPECT_EQ(f.name, "name.txt");
-    EXPECT_EQ(f.folder, "a\xFF" "b\xFF");
+    EXPECT_EQ(f.folder,
+        "a\xFF"
+        "b\xFF");
     EXPECT_EQ(f.dosAttribute, 0x21);
     EXPECT_EQ(f.windowsWriteTime, 1614834368);
     EXPECT_EQ(f.packedSize64, 5'000'000'000ull);
@@ -55,9 +60,10 @@ TEST(ExtendedHeaders, ReadsEveryKnownType) {
     EXPECT_EQ(f.unixTime, 1700000000);
 }
 
-TEST(ExtendedHeaders, ShortBodiesAreFormatErrors) {
+TEST(ExtendedHeaders, ShortBodiesAreFormatErrors)
+{
     for (ExtType type : {ExtType::HeaderCrc, ExtType::DosAttribute, ExtType::WindowsTimes, ExtType::LargeSizes,
-                          ExtType::CodePage, ExtType::UnixMode, ExtType::UnixGidUid, ExtType::UnixTime}) {
+             ExtType::CodePage, ExtType::UnixMode, ExtType::UnixGidUid, ExtType::UnixTime}) {
         unlha::ExtendedHeaderChain chain;
         chain.add(type, "x");
         unlha::HeaderBuilder out;
@@ -72,16 +78,15 @@ TEST(ExtendedHeaders, ShortBodiesAreFormatErrors) {
 }
 
 // A level-3 header as LHA for OS/2 writes it: 4-byte sizes, CRC and name records.
-TEST(ExtendedHeaders, Level3HeadersAreRead) {
-    std::vector<std::uint8_t> bytes = {
-        4, 0, '-', 'l', 'h', '0', '-',
-        5, 0, 0, 0,                  // packed size
-        5, 0, 0, 0,                  // original size
-        0xc0, 0x6a, 0x40, 0x60,      // 2021-03-04 05:06:08 UTC
-        0x20, 3, 0x12, 0x34, '2',    // reserved, level, data CRC, OS/2
-        52, 0, 0, 0,                 // total header length
-        7, 0, 0, 0,                  // first extended header size
-        0x00, 0, 0, 13, 0, 0, 0,     // header CRC; next 13
+TEST(ExtendedHeaders, Level3HeadersAreRead)
+{
+    std::vector<std::uint8_t> bytes = {4, 0, '-', 'l', 'h', '0', '-', 5, 0, 0, 0,  // packed size
+        5, 0, 0, 0,                                                                // original size
+        0xc0, 0x6a, 0x40, 0x60,                                                    // 2021-03-04 05:06:08 UTC
+        0x20, 3, 0x12, 0x34, '2',                                                  // reserved, level, data CRC, OS/2
+        52, 0, 0, 0,                                                               // total header length
+        7, 0, 0, 0,                                                                // first extended header size
+        0x00, 0, 0, 13, 0, 0, 0,                                                   // header CRC; next 13
         0x01, 'f', 'i', 'l', 'e', '.', 't', 'x', 't', 0, 0, 0, 0};
     std::uint16_t crc = unlha::crc16(bytes.data(), bytes.size());
     bytes[33] = static_cast<std::uint8_t>(crc);

@@ -33,12 +33,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> readFile(const fs::path& path) {
+std::vector<std::uint8_t> readFile(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string readText(const fs::path& path) {
+std::string readText(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -46,8 +48,9 @@ std::string readText(const fs::path& path) {
 // Counts the bytes read, so that each header's offset is known.
 class CountingSource : public unlha::ByteSource {
 public:
-    explicit CountingSource(unlha::ByteSource& in) : in_(in) {}
-    std::size_t read(std::uint8_t* buffer, std::size_t n) override {
+    explicit CountingSource(unlha::ByteSource& in) : in_(in) { }
+    std::size_t read(std::uint8_t* buffer, std::size_t n) override
+    {
         std::size_t got = in_.read(buffer, n);
         offset += got;
         return got;
@@ -58,14 +61,16 @@ private:
     unlha::ByteSource& in_;
 };
 
-std::string hex(std::uint64_t v, int digits) {
+std::string hex(std::uint64_t v, int digits)
+{
     char text[24];
     std::snprintf(text, sizeof text, "0x%0*llX", digits, static_cast<unsigned long long>(v));
     return text;
 }
 
 // Printable ASCII as it is, every other byte as \xNN.
-std::string quoted(const std::uint8_t* p, std::size_t n) {
+std::string quoted(const std::uint8_t* p, std::size_t n)
+{
     std::string s = "\"";
     for (std::size_t i = 0; i < n; ++i) {
         if (p[i] >= 0x20 && p[i] < 0x7F && p[i] != '"' && p[i] != '\\') {
@@ -79,7 +84,8 @@ std::string quoted(const std::uint8_t* p, std::size_t n) {
     return s + "\"";
 }
 
-std::string hexBytes(const std::uint8_t* p, std::size_t n) {
+std::string hexBytes(const std::uint8_t* p, std::size_t n)
+{
     std::string s;
     for (std::size_t i = 0; i < n; ++i) {
         char e[4];
@@ -89,24 +95,27 @@ std::string hexBytes(const std::uint8_t* p, std::size_t n) {
     return s;
 }
 
-std::string quoted(const std::string& s) {
+std::string quoted(const std::string& s)
+{
     return quoted(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
 }
 
-unsigned le(const std::vector<std::uint8_t>& b, std::size_t at, int width) {
+unsigned le(const std::vector<std::uint8_t>& b, std::size_t at, int width)
+{
     unsigned v = 0;
-    for (int i = width - 1; i >= 0; --i) v = v << 8 | b.at(at + static_cast<std::size_t>(i));
+    for (int i = width - 1; i >= 0; --i)
+        v = v << 8 | b.at(at + static_cast<std::size_t>(i));
     return v;
 }
 
 // The base time field: MS-DOS local time at levels 0 and 1, Unix UTC above.
 // Both are decoded without the machine's time zone.
-std::string timeField(unsigned raw, int level) {
+std::string timeField(unsigned raw, int level)
+{
     char text[64];
     if (level < 2) {
         std::snprintf(text, sizeof text, "%s (MS-DOS %04u-%02u-%02u %02u:%02u:%02u)", hex(raw, 8).c_str(),
-                      1980 + (raw >> 25), (raw >> 21) & 15, (raw >> 16) & 31, (raw >> 11) & 31, (raw >> 5) & 63,
-                      (raw & 31) * 2);
+            1980 + (raw >> 25), (raw >> 21) & 15, (raw >> 16) & 31, (raw >> 11) & 31, (raw >> 5) & 63, (raw & 31) * 2);
     } else {
         std::time_t t = raw;
         std::tm tm{};
@@ -124,18 +133,21 @@ struct Chain {
     std::size_t firstSizeAt;
     int width;
 };
-std::optional<Chain> chainOf(const std::vector<std::uint8_t>& b, int level) {
+std::optional<Chain> chainOf(const std::vector<std::uint8_t>& b, int level)
+{
     switch (level) {
-    case 1: return Chain{b.at(0), 2};
-    case 2: return Chain{24, 2};
-    case 3: return Chain{28, 4};
-    default: return std::nullopt;
+        case 1: return Chain{b.at(0), 2};
+        case 2: return Chain{24, 2};
+        case 3: return Chain{28, 4};
+        default: return std::nullopt;
     }
 }
 
-void dumpRecords(std::ostream& out, const std::vector<std::uint8_t>& b, int level) {
+void dumpRecords(std::ostream& out, const std::vector<std::uint8_t>& b, int level)
+{
     std::optional<Chain> chain = chainOf(b, level);
-    if (!chain) return;
+    if (!chain)
+        return;
     std::size_t at = chain->firstSizeAt + static_cast<std::size_t>(chain->width);
     unsigned size = le(b, chain->firstSizeAt, chain->width);
     while (size != 0) {
@@ -144,20 +156,21 @@ void dumpRecords(std::ostream& out, const std::vector<std::uint8_t>& b, int leve
         // Names, folders and comments as text, every other body as bytes.
         const bool text = type == 0x01 || type == 0x02 || type == 0x3F;
         const std::uint8_t* body = bodySize ? &b.at(at + 1) : nullptr;
-        out << "  extended " << hex(type, 2) << ", " << size << " bytes: "
-            << (text ? quoted(body, bodySize) : "[" + hexBytes(body, bodySize) + "]") << "\n";
+        out << "  extended " << hex(type, 2) << ", " << size
+            << " bytes: " << (text ? quoted(body, bodySize) : "[" + hexBytes(body, bodySize) + "]") << "\n";
         at += size;
         size = le(b, at - static_cast<std::size_t>(chain->width), chain->width);
     }
 }
 
-std::string dumpArchive(const fs::path& path) {
+std::string dumpArchive(const fs::path& path)
+{
     const std::vector<std::uint8_t> bytes = readFile(path);
     unlha::MemorySource memory(bytes);
     CountingSource in(memory);
     std::ostringstream out;
-    out << "# " << path.parent_path().filename().string() << "/" << path.filename().string() << ", "
-        << bytes.size() << " bytes\n";
+    out << "# " << path.parent_path().filename().string() << "/" << path.filename().string() << ", " << bytes.size()
+        << " bytes\n";
     try {
         for (;;) {
             const std::uint64_t start = in.offset;
@@ -170,17 +183,18 @@ std::string dumpArchive(const fs::path& path) {
             const std::vector<std::uint8_t>& b = header->bytes;
             out << "member at " << start << ", header " << b.size() << " bytes\n";
             out << "  level " << int(m.headerLevel) << ", method " << m.methodId << ", os " << hex(m.os, 2) << "\n";
-            out << "  packed " << m.packedSize << ", original " << m.originalSize << ", crc " << hex(m.crc, 4)
-                << "\n";
+            out << "  packed " << m.packedSize << ", original " << m.originalSize << ", crc " << hex(m.crc, 4) << "\n";
             out << "  time " << timeField(le(b, 15, 4), m.headerLevel) << "\n";
-            if (m.headerLevel < 2) out << "  base name " << quoted(&b.at(22), b.at(21)) << "\n";
+            if (m.headerLevel < 2)
+                out << "  base name " << quoted(&b.at(22), b.at(21)) << "\n";
             if (m.headerLevel == 0 && b.size() > 24u + b.at(21)) {
                 const std::size_t area = 24u + b.at(21);
                 out << "  extension area [" << hexBytes(&b.at(area), b.size() - area) << "]\n";
             }
             dumpRecords(out, b, m.headerLevel);
             out << "  path " << quoted(m.path);
-            if (m.unixMode) out << ", mode " << std::oct << *m.unixMode << std::dec;
+            if (m.unixMode)
+                out << ", mode " << std::oct << *m.unixMode << std::dec;
             out << "\n";
             std::vector<std::uint8_t> skip(static_cast<std::size_t>(m.packedSize));
             if (in.read(skip.data(), skip.size()) != skip.size()) {
@@ -194,11 +208,13 @@ std::string dumpArchive(const fs::path& path) {
     return out.str();
 }
 
-TEST(HeaderDump, EveryFixtureMatchesItsGoldenText) {
+TEST(HeaderDump, EveryFixtureMatchesItsGoldenText)
+{
     const bool update = std::getenv("UNLHA_UPDATE_GOLDEN") != nullptr;
     std::vector<fs::path> archives;
     for (const auto& entry : fs::recursive_directory_iterator(UNLHA_FIXTURES)) {
-        if (entry.path().extension() == ".lzh") archives.push_back(entry.path());
+        if (entry.path().extension() == ".lzh")
+            archives.push_back(entry.path());
     }
     std::sort(archives.begin(), archives.end());
     ASSERT_FALSE(archives.empty());

@@ -16,7 +16,8 @@ namespace {
 
 using unlha::Member;
 
-Member sample(const std::string& path, int level) {
+Member sample(const std::string& path, int level)
+{
     Member m;
     m.methodId = path.back() == '/' ? "-lhd-" : "-lh7-";
     m.path = path;
@@ -31,12 +32,14 @@ Member sample(const std::string& path, int level) {
     return m;
 }
 
-std::optional<unlha::StoredHeader> parse(const std::vector<std::uint8_t>& bytes) {
+std::optional<unlha::StoredHeader> parse(const std::vector<std::uint8_t>& bytes)
+{
     unlha::MemorySource in(bytes);
     return unlha::readHeader(in);
 }
 
-void expectSameMember(const Member& got, const Member& want) {
+void expectSameMember(const Member& got, const Member& want)
+{
     EXPECT_EQ(got.methodId, want.methodId);
     EXPECT_EQ(got.path, want.path);
     EXPECT_EQ(got.packedSize, want.packedSize);
@@ -57,7 +60,8 @@ const char* const Paths[] = {
     "名前/",
 };
 
-TEST(Header, EachLevelRoundTrips) {
+TEST(Header, EachLevelRoundTrips)
+{
     for (int level : {0, 1, 2}) {
         for (const char* path : Paths) {
             SCOPED_TRACE(std::string("level ") + std::to_string(level) + " " + path);
@@ -81,7 +85,8 @@ TEST(Header, EachLevelRoundTrips) {
 // The usual modes (file 0644, folder 0755) are left out of the header, and a
 // Unix header without a mode reads as the usual one; a header from another
 // system without a mode has none.
-TEST(Header, UsualModesAreLeftOut) {
+TEST(Header, UsualModesAreLeftOut)
+{
     for (int level : {1, 2}) {
         for (const char* path : {"dir/file.bin", "dir/sub/"}) {
             SCOPED_TRACE(std::string("level ") + std::to_string(level) + " " + path);
@@ -104,7 +109,8 @@ TEST(Header, UsualModesAreLeftOut) {
     }
 }
 
-TEST(Header, LengthDoesNotDependOnSizesOrCrc) {
+TEST(Header, LengthDoesNotDependOnSizesOrCrc)
+{
     for (int level : {0, 1, 2}) {
         Member m = sample("dir/file.bin", level);
         Member placeholder = m;
@@ -114,7 +120,8 @@ TEST(Header, LengthDoesNotDependOnSizesOrCrc) {
     }
 }
 
-TEST(Header, Level2NeverHasALengthThatIsAMultipleOf256) {
+TEST(Header, Level2NeverHasALengthThatIsAMultipleOf256)
+{
     bool sawAvoidedLength = false;
     for (std::size_t n = 1; n <= 600; ++n) {
         for (const std::string& folder : {std::string(), std::string("dir/"), std::string("日本/")}) {
@@ -122,7 +129,8 @@ TEST(Header, Level2NeverHasALengthThatIsAMultipleOf256) {
             std::vector<std::uint8_t> bytes = unlha::writeHeader(m);
             ASSERT_NE(bytes.size() % 256, 0u) << n;
             ASSERT_EQ(bytes[0] | bytes[1] << 8, static_cast<int>(bytes.size()));
-            if (bytes.size() % 256 == 1) sawAvoidedLength = true;
+            if (bytes.size() % 256 == 1)
+                sawAvoidedLength = true;
             auto h = parse(bytes);
             ASSERT_TRUE(h);
             ASSERT_EQ(h->member.path, m.path);
@@ -131,7 +139,8 @@ TEST(Header, Level2NeverHasALengthThatIsAMultipleOf256) {
     EXPECT_TRUE(sawAvoidedLength);
 }
 
-TEST(Header, Level0PathsUpTo221Bytes) {
+TEST(Header, Level0PathsUpTo221Bytes)
+{
     Member m = sample(std::string(200, 'd') + "/" + std::string(20, 'f'), 0);
     std::vector<std::uint8_t> bytes = unlha::writeHeader(m);
     EXPECT_EQ(bytes[21], 221);
@@ -143,7 +152,8 @@ TEST(Header, Level0PathsUpTo221Bytes) {
     EXPECT_EQ(parse(unlha::writeHeader(sample("back\\slash", 2)))->member.path, "back\\slash");
 }
 
-TEST(Header, Level1LongNamesMoveToExtendedHeader) {
+TEST(Header, Level1LongNamesMoveToExtendedHeader)
+{
     Member shortName = sample("d/" + std::string(230, 'n'), 1);
     EXPECT_EQ(unlha::writeHeader(shortName)[21], 230);
     Member longName = sample("d/" + std::string(231, 'n'), 1);
@@ -152,7 +162,8 @@ TEST(Header, Level1LongNamesMoveToExtendedHeader) {
     expectSameMember(parse(bytes)->member, longName);
 }
 
-TEST(Header, SizesBeyond32BitsNeedLevel2) {
+TEST(Header, SizesBeyond32BitsNeedLevel2)
+{
     Member m = sample("big.bin", 2);
     m.originalSize = 5'000'000'000;
     m.packedSize = 4'500'000'000;
@@ -164,16 +175,13 @@ TEST(Header, SizesBeyond32BitsNeedLevel2) {
 }
 
 // The level-2 example made by LHa for UNIX: dir/sub/a.txt, "hello world\n" stored.
-const std::vector<std::uint8_t> LhaLevel2 = {
-    0x3e, 0x00, '-', 'l', 'h', '0', '-', 0x0c, 0, 0, 0, 0x0c, 0, 0, 0, 0xc0, 0x6a, 0x40, 0x60, 0x20, 0x02,
-    0x78, 0x97, 0x55, 0x05, 0x00,
-    0x00, 0x88, 0xe7, 0x08, 0x00,
-    0x01, 'a', '.', 't', 'x', 't', 0x0b, 0x00,
-    0x02, 'd', 'i', 'r', 0xff, 's', 'u', 'b', 0xff, 0x05, 0x00,
-    0x50, 0xa4, 0x81, 0x07, 0x00,
-    0x51, 0, 0, 0, 0, 0, 0};
+const std::vector<std::uint8_t> LhaLevel2 = {0x3e, 0x00, '-', 'l', 'h', '0', '-', 0x0c, 0, 0, 0, 0x0c, 0, 0, 0, 0xc0,
+    0x6a, 0x40, 0x60, 0x20, 0x02, 0x78, 0x97, 0x55, 0x05, 0x00, 0x00, 0x88, 0xe7, 0x08, 0x00, 0x01, 'a', '.', 't', 'x',
+    't', 0x0b, 0x00, 0x02, 'd', 'i', 'r', 0xff, 's', 'u', 'b', 0xff, 0x05, 0x00, 0x50, 0xa4, 0x81, 0x07, 0x00, 0x51, 0,
+    0, 0, 0, 0, 0};
 
-TEST(Header, ReadsLhaForUnixLevel2) {
+TEST(Header, ReadsLhaForUnixLevel2)
+{
     auto h = parse(LhaLevel2);
     ASSERT_TRUE(h);
     EXPECT_EQ(h->member.path, "dir/sub/a.txt");
@@ -186,12 +194,14 @@ TEST(Header, ReadsLhaForUnixLevel2) {
     EXPECT_EQ(h->bytes.size(), 62u);
 }
 
-TEST(Header, EndMarkerAndEndOfInputMeanNoMoreMembers) {
+TEST(Header, EndMarkerAndEndOfInputMeanNoMoreMembers)
+{
     EXPECT_FALSE(parse({}));
     EXPECT_FALSE(parse({0x00, 0x12, 0x34}));
 }
 
-TEST(Header, DosTimeIsLocalTime) {
+TEST(Header, DosTimeIsLocalTime)
+{
     const char* old = std::getenv("TZ");
     std::string saved = old ? old : "";
     setenv("TZ", "UTC", 1);
@@ -213,14 +223,17 @@ TEST(Header, DosTimeIsLocalTime) {
 
 // Restores the level-0/1 checksum and the header CRC after a deliberate change,
 // so that the check under test is the one that fires.
-void fixChecks(std::vector<std::uint8_t>& h) {
+void fixChecks(std::vector<std::uint8_t>& h)
+{
     int level = h[20];
     if (level < 2) {
         unsigned sum = 0;
-        for (std::size_t i = 2; i < h[0] + 2u && i < h.size(); ++i) sum += h[i];
+        for (std::size_t i = 2; i < h[0] + 2u && i < h.size(); ++i)
+            sum += h[i];
         h[1] = static_cast<std::uint8_t>(sum);
     }
-    if (level == 0) return;
+    if (level == 0)
+        return;
     std::size_t at = level == 1 ? h[0] + 2u : 26;
     std::size_t size = level == 1 ? (h[h[0]] | h[h[0] + 1] << 8) : (h[24] | h[25] << 8);
     while (size >= 3 && at + size <= h.size()) {
@@ -237,7 +250,8 @@ void fixChecks(std::vector<std::uint8_t>& h) {
     }
 }
 
-TEST(Header, DamagedHeadersAreFormatErrors) {
+TEST(Header, DamagedHeadersAreFormatErrors)
+{
     struct Case {
         int level;
         std::function<void(std::vector<std::uint8_t>&)> damage;
@@ -256,7 +270,8 @@ TEST(Header, DamagedHeadersAreFormatErrors) {
         {2, [](auto& h) { h[24] = 2, h[25] = 0; }, true, "extended header too short"},
         {2, [](auto& h) { h[24] = 0xF0, h[25] = 0; }, true, "runs past the header"},
         // The 0x01 record (at 31, "file.name") emptied.
-        {2, [](auto& h) { h.erase(h.begin() + 32, h.begin() + 41), h[29] = 3, h[0] -= 9; }, true, "without a file name"},
+        {2, [](auto& h) { h.erase(h.begin() + 32, h.begin() + 41), h[29] = 3, h[0] -= 9; }, true,
+            "without a file name"},
         {2, [](auto& h) { h[33] = 0; }, true, "NUL byte"},
         {2, [](auto& h) { h[20] = 4; }, false, "unknown header level"},
         {2, [](auto& h) { h[2] = 'x'; }, false, "not an LZH member header"},
@@ -265,7 +280,8 @@ TEST(Header, DamagedHeadersAreFormatErrors) {
         SCOPED_TRACE(c.expected);
         std::vector<std::uint8_t> h = unlha::writeHeader(sample("folder/file.name", c.level));
         c.damage(h);
-        if (c.fix) fixChecks(h);
+        if (c.fix)
+            fixChecks(h);
         try {
             parse(h);
             ADD_FAILURE() << "accepted";
@@ -275,7 +291,8 @@ TEST(Header, DamagedHeadersAreFormatErrors) {
     }
 }
 
-TEST(Header, TruncatedHeadersAreFormatErrors) {
+TEST(Header, TruncatedHeadersAreFormatErrors)
+{
     for (int level : {0, 1, 2}) {
         std::vector<std::uint8_t> h = unlha::writeHeader(sample("folder/file.name", level));
         for (std::size_t n = 1; n < h.size(); ++n) {

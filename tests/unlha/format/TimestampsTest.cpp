@@ -15,7 +15,8 @@ namespace {
 using unlha::FileTime;
 using unlha::Member;
 
-Member sample(int level) {
+Member sample(int level)
+{
     Member m;
     m.methodId = "-lh7-";
     m.path = "/home/user/save/slot1.dat";
@@ -26,12 +27,14 @@ Member sample(int level) {
     return m;
 }
 
-Member reread(const std::vector<std::uint8_t>& bytes) {
+Member reread(const std::vector<std::uint8_t>& bytes)
+{
     unlha::MemorySource in(bytes);
     return unlha::readHeader(in)->member;
 }
 
-TEST(Timestamps, FileTimeKeepsTicksOf100Nanoseconds) {
+TEST(Timestamps, FileTimeKeepsTicksOf100Nanoseconds)
+{
     const std::uint64_t ticks = (1614834368ull + 11644473600ull) * 10'000'000 + 5'000'001;
     EXPECT_EQ(unlha::toFileTime({1614834368, 500'000'123}), ticks);
     const FileTime back = unlha::fromFileTime(ticks);
@@ -40,7 +43,8 @@ TEST(Timestamps, FileTimeKeepsTicksOf100Nanoseconds) {
     EXPECT_EQ(unlha::toFileTime({-11644473601, 0}), 0u);  // before 1601: the earliest there is
 }
 
-TEST(Timestamps, Level2KeepsThePartOfASecondInTheWindowsRecord) {
+TEST(Timestamps, Level2KeepsThePartOfASecondInTheWindowsRecord)
+{
     Member m = sample(2);
     const std::vector<std::uint8_t> plain = unlha::writeHeader(m);
     EXPECT_FALSE(reread(plain).mtimeNanoseconds);
@@ -55,7 +59,8 @@ TEST(Timestamps, Level2KeepsThePartOfASecondInTheWindowsRecord) {
     EXPECT_TRUE(std::equal(plain.begin() + 2, plain.begin() + 21, fine.begin() + 2));
 }
 
-TEST(Timestamps, Levels0And1AreUnchanged) {
+TEST(Timestamps, Levels0And1AreUnchanged)
+{
     for (int level : {0, 1}) {
         Member m = sample(level);
         const std::vector<std::uint8_t> plain = unlha::writeHeader(m);
@@ -67,7 +72,8 @@ TEST(Timestamps, Levels0And1AreUnchanged) {
 
 // A record whose time is of another second than the one the member keeps
 // (another tool's creation time mix-up) says nothing about its fraction.
-TEST(Timestamps, ARecordOfAnotherSecondIsNotUsed) {
+TEST(Timestamps, ARecordOfAnotherSecondIsNotUsed)
+{
     Member m = sample(2);
     m.mtimeNanoseconds = 250'000'000;
     m.mtime += 1;

@@ -20,12 +20,14 @@ struct SourceFile {
     std::vector<std::uint8_t> data;
 };
 
-std::size_t windowOf(Method m) {
+std::size_t windowOf(Method m)
+{
     int bits = unlha::dictionaryBits(m);
     return bits == 0 ? 65536 : std::size_t{1} << bits;
 }
 
-std::vector<SourceFile> filesFor(Method method) {
+std::vector<SourceFile> filesFor(Method method)
+{
     return {
         {"empty", {}},
         {"one byte", {'1'}},
@@ -44,30 +46,37 @@ const char* const Folder = "空のフォルダ/";
 
 enum class Peer { Lhasa, SevenZip, Bsdtar };
 
-std::string extractCommand(Peer peer, const std::string& archive, const std::string& into) {
+std::string extractCommand(Peer peer, const std::string& archive, const std::string& into)
+{
     switch (peer) {
-    case Peer::Lhasa: return "cd " + shellQuoted(into) + " && lha -xf " + shellQuoted(archive);
-    case Peer::SevenZip: return "7z x -y " + shellQuoted("-o" + into) + " " + shellQuoted(archive);
-    case Peer::Bsdtar: return "cd " + shellQuoted(into) + " && bsdtar -xf " + shellQuoted(archive);
+        case Peer::Lhasa: return "cd " + shellQuoted(into) + " && lha -xf " + shellQuoted(archive);
+        case Peer::SevenZip: return "7z x -y " + shellQuoted("-o" + into) + " " + shellQuoted(archive);
+        case Peer::Bsdtar: return "cd " + shellQuoted(into) + " && bsdtar -xf " + shellQuoted(archive);
     }
     return {};
 }
 
-const char* peerName(Peer p) { return p == Peer::Lhasa ? "lhasa" : p == Peer::SevenZip ? "7z" : "bsdtar"; }
+const char* peerName(Peer p)
+{
+    return p == Peer::Lhasa ? "lhasa" : p == Peer::SevenZip ? "7z" : "bsdtar";
+}
 
 // Extracts `archive` with the peer into a fresh folder `into`; the peer's
 // output goes to `log`.
-void extractWithPeer(Peer peer, const std::string& archive, const std::string& into, const std::string& log) {
+void extractWithPeer(Peer peer, const std::string& archive, const std::string& into, const std::string& log)
+{
     fs::remove_all(into);
     fs::create_directories(into);
     ASSERT_EQ(runPeer(extractCommand(peer, archive, into), log), 0) << logText(log);
 }
 
-TEST(Interop, PeersExtractOurArchivesByteExact) {
+TEST(Interop, PeersExtractOurArchivesByteExact)
+{
     TempFolder tmp;
     for (Method method : {Method::Lh0, Method::Lh5, Method::Lh6, Method::Lh7}) {
         std::vector<SourceFile> files = filesFor(method);
-        for (std::size_t i = 0; i < files.size(); ++i) writeBytes(tmp / ("src" + std::to_string(i)), files[i].data);
+        for (std::size_t i = 0; i < files.size(); ++i)
+            writeBytes(tmp / ("src" + std::to_string(i)), files[i].data);
         for (int level : {0, 1, 2}) {
             std::string tag = std::string(unlha::methodId(method)) + " level " + std::to_string(level);
             SCOPED_TRACE(tag);
@@ -75,7 +84,8 @@ TEST(Interop, PeersExtractOurArchivesByteExact) {
             {
                 unlha::ArchiveWriter writer(archive, unlha::WriteOptions{method, level});
                 writer.addDirectory(Folder, 1600000000, 0755);
-                for (std::size_t i = 0; i < files.size(); ++i) writer.addFile(files[i].stored, tmp / ("src" + std::to_string(i)));
+                for (std::size_t i = 0; i < files.size(); ++i)
+                    writer.addFile(files[i].stored, tmp / ("src" + std::to_string(i)));
                 writer.finish();
             }
             for (Peer peer : {Peer::Lhasa, Peer::SevenZip, Peer::Bsdtar}) {
@@ -83,7 +93,9 @@ TEST(Interop, PeersExtractOurArchivesByteExact) {
                 std::string into = tmp / "out";
                 std::string log = tmp / "peer.log";
                 ASSERT_NO_FATAL_FAILURE(extractWithPeer(peer, archive, into, log));
-                auto nameOf = [&](const std::string& stored) { return peer == Peer::Lhasa ? lhasaName(stored) : stored; };
+                auto nameOf = [&](const std::string& stored) {
+                    return peer == Peer::Lhasa ? lhasaName(stored) : stored;
+                };
                 for (const SourceFile& f : files) {
                     fs::path out = fs::path(into) / nameOf(f.stored);
                     ASSERT_TRUE(fs::is_regular_file(out)) << f.stored << "\n" << logText(log);
@@ -95,7 +107,8 @@ TEST(Interop, PeersExtractOurArchivesByteExact) {
     }
 }
 
-TEST(Interop, PeersStripTheRootOfAbsolutePaths) {
+TEST(Interop, PeersStripTheRootOfAbsolutePaths)
+{
     TempFolder tmp;
     writeBytes(tmp / "src", wordyBytes(5000, 3));
     std::string archive = tmp / "abs.lzh";
@@ -116,7 +129,8 @@ TEST(Interop, PeersStripTheRootOfAbsolutePaths) {
 // The Windows timestamps record that keeps the part of a second: peers that
 // read it (bsdtar) get the time to 100 ns, 7z the whole second; lhasa sets
 // no times at all on extraction.
-TEST(Interop, PeersReadTheModificationTimeWithItsPartOfASecond) {
+TEST(Interop, PeersReadTheModificationTimeWithItsPartOfASecond)
+{
     TempFolder tmp;
     writeBytes(tmp / "src", wordyBytes(5000, 4));
     const std::int64_t seconds = 1600000000;
@@ -134,7 +148,7 @@ TEST(Interop, PeersReadTheModificationTimeWithItsPartOfASecond) {
         ASSERT_NO_FATAL_FAILURE(extractWithPeer(peer, archive, into, log));
         const fs::path out = fs::path(into) / "slot.sav";
         EXPECT_EQ(readBytes(out.string()), contents.bytes);
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(::stat(out.c_str(), &st), 0);
         if (peer != Peer::Lhasa) {
             EXPECT_EQ(st.st_mtim.tv_sec, seconds);
@@ -147,7 +161,8 @@ TEST(Interop, PeersReadTheModificationTimeWithItsPartOfASecond) {
 
 // jlha keeps ASCII names only (others become '?'), so its inputs have blanks
 // but no Japanese.
-TEST(Interop, WeExtractJlhaArchivesByteExact) {
+TEST(Interop, WeExtractJlhaArchivesByteExact)
+{
     TempFolder tmp;
     const std::vector<SourceFile> files = {
         {"save data/slot 1.txt", wordyBytes(250000, 21)},
@@ -158,7 +173,8 @@ TEST(Interop, WeExtractJlhaArchivesByteExact) {
         {"top level.txt", wordyBytes(9000, 24)},
     };
     fs::path src = tmp.path() / "src";
-    for (const SourceFile& f : files) writeBytes((src / f.stored).string(), f.data);
+    for (const SourceFile& f : files)
+        writeBytes((src / f.stored).string(), f.data);
     for (int level : {0, 1, 2}) {
         for (int method : {5, 6, 7}) {
             // jlha's options are joined to its command letter: a<level>o<method>.
@@ -168,7 +184,7 @@ TEST(Interop, WeExtractJlhaArchivesByteExact) {
             std::string archive = tmp / (options + ".lzh");
             std::string log = tmp / "jlha.log";
             std::string command = "cd " + shellQuoted(src.string()) + " && timeout 120 jlha " + options + " " +
-                                  shellQuoted(archive) + " 'save data' 'top level.txt'";
+                shellQuoted(archive) + " 'save data' 'top level.txt'";
             ASSERT_EQ(runPeer(command, log), 0) << logText(log);
 
             unlha::ArchiveReader reader(archive);

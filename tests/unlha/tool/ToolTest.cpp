@@ -17,20 +17,25 @@ struct ToolRun {
 
 // Runs the tool in `folder` with the arguments; its standard error is a pipe,
 // or a terminal when asked.
-ToolRun runTool(const std::vector<std::string>& arguments, const std::string& folder, bool errorOnTerminal = false) {
+ToolRun runTool(const std::vector<std::string>& arguments, const std::string& folder, bool errorOnTerminal = false)
+{
     int out[2], err[2];
     EXPECT_EQ(::pipe(out), 0);
-    if (errorOnTerminal) EXPECT_EQ(::openpty(&err[0], &err[1], nullptr, nullptr, nullptr), 0);
-    else EXPECT_EQ(::pipe(err), 0);
+    if (errorOnTerminal)
+        EXPECT_EQ(::openpty(&err[0], &err[1], nullptr, nullptr, nullptr), 0);
+    else
+        EXPECT_EQ(::pipe(err), 0);
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         ::close(out[0]);
         ::close(err[0]);
-        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(127);
         std::vector<char*> argv{const_cast<char*>("unlha")};
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execv(UNLHA_TOOL, argv.data());
         ::_exit(127);
@@ -43,7 +48,8 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::string& fo
     int open = 2;
     while (open > 0 && ::poll(fds, 2, 10'000) > 0) {
         for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !fds[i].revents) continue;
+            if (fds[i].fd < 0 || !fds[i].revents)
+                continue;
             char buffer[4096];
             const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
             if (n > 0) {
@@ -61,9 +67,13 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::string& fo
     return run;
 }
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
-TEST(Tool, HelpAndVersionGoToStandardOutputWithStatusZero) {
+TEST(Tool, HelpAndVersionGoToStandardOutputWithStatusZero)
+{
     Scratch dir;
     const ToolRun help = runTool({"--help"}, dir.path());
     EXPECT_EQ(help.status, 0);
@@ -83,7 +93,8 @@ TEST(Tool, HelpAndVersionGoToStandardOutputWithStatusZero) {
     EXPECT_TRUE(has(none.err, "usage: unlha")) << none.err;
 }
 
-TEST(Tool, ErrorsAndWarningsOnStandardErrorTheListingOnStandardOutput) {
+TEST(Tool, ErrorsAndWarningsOnStandardErrorTheListingOnStandardOutput)
+{
     Scratch dir;
     writeText(dir / "save.dat", "data");
     const ToolRun pack = runTool({"a", "-n", "Game", "save.dat", "missing.dat"}, dir.path());
@@ -108,7 +119,8 @@ TEST(Tool, ErrorsAndWarningsOnStandardErrorTheListingOnStandardOutput) {
     EXPECT_TRUE(has(absent.err, "unlha: error:")) << absent.err;
 }
 
-TEST(Tool, ProgressOnlyWhenStandardErrorIsATerminal) {
+TEST(Tool, ProgressOnlyWhenStandardErrorIsATerminal)
+{
     Scratch dir;
     writeText(dir / "save.dat", std::string(200'000, 's'));
     const ToolRun piped = runTool({"a", "Piped", "save.dat"}, dir.path());
@@ -124,7 +136,8 @@ TEST(Tool, ProgressOnlyWhenStandardErrorIsATerminal) {
     EXPECT_EQ(quiet.err, "");
 }
 
-TEST(Tool, ExtractsIntoAnExistingFolderNamedWithoutSlash) {
+TEST(Tool, ExtractsIntoAnExistingFolderNamedWithoutSlash)
+{
     Scratch dir;
     writeText(dir / "in/save.dat", "data");
     ASSERT_EQ(runTool({"a", "-n", "Game", "in"}, dir.path()).status, 0);

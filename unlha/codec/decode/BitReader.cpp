@@ -12,12 +12,15 @@ constexpr std::size_t InputBuffer = 1 << 16;
 }
 
 BitReader::BitReader(ByteSource& source, std::uint64_t packedSize)
-    : source_(source), unread_(packedSize),
-      buffer_(static_cast<std::size_t>(std::min<std::uint64_t>(packedSize, InputBuffer)) + 8) {
+    : source_(source),
+      unread_(packedSize),
+      buffer_(static_cast<std::size_t>(std::min<std::uint64_t>(packedSize, InputBuffer)) + 8)
+{
     next_ = end_ = buffer_.data();
 }
 
-void BitReader::refillSlow() {
+void BitReader::refillSlow()
+{
     checkNotOverrun();
     // Keep the few unloaded bytes, then top the buffer up from the source.
     std::size_t left = static_cast<std::size_t>(end_ - next_);
@@ -26,7 +29,8 @@ void BitReader::refillSlow() {
     std::size_t got = 0;
     while (got < want) {
         std::size_t n = source_.read(buffer_.data() + left + got, want - got);
-        if (n == 0) throw FormatError("compressed data is truncated");
+        if (n == 0)
+            throw FormatError("compressed data is truncated");
         got += n;
     }
     unread_ -= got;
@@ -46,7 +50,8 @@ void BitReader::refillSlow() {
     }
 }
 
-void BitReader::checkNotOverrun() const {
+void BitReader::checkNotOverrun() const
+{
     if (paddingBits_ > static_cast<std::uint64_t>(count_)) {
         throw FormatError("compressed data is truncated");
     }

@@ -17,7 +17,8 @@ public:
     BitReader(ByteSource& source, std::uint64_t packedSize);
 
     // Makes at least 56 bits available.
-    void refill() {
+    void refill()
+    {
         if (next_ + 8 <= end_) {
             std::uint64_t word;
             __builtin_memcpy(&word, next_, 8);
@@ -30,17 +31,18 @@ public:
     }
 
     // The next n (0..32) bits without consuming them; at least n must be buffered.
-    std::uint32_t peek(int n) const {
-        return n == 0 ? 0 : static_cast<std::uint32_t>(bits_ >> (64 - n));
-    }
+    std::uint32_t peek(int n) const { return n == 0 ? 0 : static_cast<std::uint32_t>(bits_ >> (64 - n)); }
     std::uint64_t window() const { return bits_; }
-    void consume(int n) {
+    void consume(int n)
+    {
         bits_ <<= n;
         count_ -= n;
     }
     // Reads n (0..32) bits, refilling as needed.
-    std::uint32_t get(int n) {
-        if (count_ < n) refill();
+    std::uint32_t get(int n)
+    {
+        if (count_ < n)
+            refill();
         std::uint32_t v = peek(n);
         consume(n);
         return v;
@@ -53,13 +55,13 @@ private:
     void refillSlow();
 
     ByteSource& source_;
-    std::uint64_t unread_;                 // stream bytes not yet loaded into buffer_
+    std::uint64_t unread_;  // stream bytes not yet loaded into buffer_
     std::vector<std::uint8_t> buffer_;
-    const std::uint8_t* next_ = nullptr;   // next byte of buffer_ to load
-    const std::uint8_t* end_ = nullptr;    // end of valid bytes in buffer_
+    const std::uint8_t* next_ = nullptr;  // next byte of buffer_ to load
+    const std::uint8_t* end_ = nullptr;   // end of valid bytes in buffer_
     std::uint64_t bits_ = 0;
-    int count_ = 0;                        // valid bits in bits_ (including padding)
-    std::uint64_t paddingBits_ = 0;        // zero bits supplied past the end
+    int count_ = 0;                  // valid bits in bits_ (including padding)
+    std::uint64_t paddingBits_ = 0;  // zero bits supplied past the end
 };
 
 }  // namespace unlha

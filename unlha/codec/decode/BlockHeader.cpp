@@ -12,28 +12,33 @@ using namespace lh;
 constexpr int ShortTableRoom = PreTableSymbols > MaxPositionSymbols ? PreTableSymbols : MaxPositionSymbols;
 
 // A length of the pre-table or the position table, in the short form.
-int readShortLength(BitReader& in) {
+int readShortLength(BitReader& in)
+{
     in.refill();
     int len = static_cast<int>(in.get(ShortLengthBits));
     if (len == ShortLengthEscape) {
         while (in.get(1) == 1) {
-            if (++len > HuffmanTable::MaxLength) throw FormatError("Huffman code longer than 16 bits");
+            if (++len > HuffmanTable::MaxLength)
+                throw FormatError("Huffman code longer than 16 bits");
         }
     }
     return len;
 }
 
 // Reads the pre-table (withSkip) or the position table into `table`.
-void readShortTable(BitReader& in, HuffmanTable& table, int maxSymbols, int countBits, bool withSkip) {
+void readShortTable(BitReader& in, HuffmanTable& table, int maxSymbols, int countBits, bool withSkip)
+{
     in.refill();
     int n = static_cast<int>(in.get(countBits));
     if (n == 0) {
         int symbol = static_cast<int>(in.get(countBits));
-        if (symbol >= maxSymbols) throw FormatError("single-symbol table names an unknown symbol");
+        if (symbol >= maxSymbols)
+            throw FormatError("single-symbol table names an unknown symbol");
         table.single(symbol);
         return;
     }
-    if (n > maxSymbols) throw FormatError("Huffman table has too many symbols");
+    if (n > maxSymbols)
+        throw FormatError("Huffman table has too many symbols");
     std::uint8_t lengths[ShortTableRoom] = {};
     for (int i = 0; i < n; ++i) {
         lengths[i] = static_cast<std::uint8_t>(readShortLength(in));
@@ -46,16 +51,19 @@ void readShortTable(BitReader& in, HuffmanTable& table, int maxSymbols, int coun
     table.build(lengths, maxSymbols);
 }
 
-void readCodeTable(BitReader& in, const HuffmanTable& pre, HuffmanTable& table) {
+void readCodeTable(BitReader& in, const HuffmanTable& pre, HuffmanTable& table)
+{
     in.refill();
     int n = static_cast<int>(in.get(LiteralLengthCountBits));
     if (n == 0) {
         int symbol = static_cast<int>(in.get(LiteralLengthCountBits));
-        if (symbol >= LiteralLengthSymbols) throw FormatError("single-symbol table names an unknown symbol");
+        if (symbol >= LiteralLengthSymbols)
+            throw FormatError("single-symbol table names an unknown symbol");
         table.single(symbol);
         return;
     }
-    if (n > LiteralLengthSymbols) throw FormatError("Huffman table has too many symbols");
+    if (n > LiteralLengthSymbols)
+        throw FormatError("Huffman table has too many symbols");
     std::uint8_t lengths[LiteralLengthSymbols] = {};
     int i = 0;
     while (i < n) {
@@ -65,10 +73,11 @@ void readCodeTable(BitReader& in, const HuffmanTable& pre, HuffmanTable& table) 
             lengths[i++] = static_cast<std::uint8_t>(tokenLength(t));
             continue;
         }
-        int zeros = t == OneZero        ? 1
-                    : t == ShortZeroRun ? static_cast<int>(in.get(ShortZeroRunBits)) + ShortZeroRunMin
-                                         : static_cast<int>(in.get(LongZeroRunBits)) + LongZeroRunMin;
-        if (zeros > n - i) throw FormatError("zero run past the end of the Huffman table");
+        int zeros = t == OneZero ? 1
+            : t == ShortZeroRun  ? static_cast<int>(in.get(ShortZeroRunBits)) + ShortZeroRunMin
+                                 : static_cast<int>(in.get(LongZeroRunBits)) + LongZeroRunMin;
+        if (zeros > n - i)
+            throw FormatError("zero run past the end of the Huffman table");
         i += zeros;  // lengths[] is already zero there
     }
     table.build(lengths, LiteralLengthSymbols);
@@ -76,10 +85,12 @@ void readCodeTable(BitReader& in, const HuffmanTable& pre, HuffmanTable& table) 
 
 }  // namespace
 
-void readBlockHeader(BitReader& in, const MethodFormat& format, BlockHeader& block) {
+void readBlockHeader(BitReader& in, const MethodFormat& format, BlockHeader& block)
+{
     in.refill();
     block.codeCount = in.get(BlockCodeCountBits);
-    if (block.codeCount == 0) throw FormatError("block holds no codes");
+    if (block.codeCount == 0)
+        throw FormatError("block holds no codes");
     HuffmanTable pre;
     readShortTable(in, pre, PreTableSymbols, PreTableCountBits, true);
     readCodeTable(in, pre, block.codes);

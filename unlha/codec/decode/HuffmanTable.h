@@ -22,7 +22,8 @@ public:
     void single(int symbol);
 
     // Decodes one symbol; the reader must hold at least 16 bits.
-    int decode(BitReader& in) const {
+    int decode(BitReader& in) const
+    {
         std::uint64_t w = in.window();
         std::uint16_t e = primary_[w >> (64 - PrimaryBits)];
         if (e & SecondaryFlag) {

@@ -21,15 +21,18 @@ constexpr std::size_t Chunk = std::size_t{1} << 20;
 constexpr std::size_t LongestMatch = lh::MaxMatch;
 constexpr std::size_t Slack = LongestMatch + 16;  // one longest match plus copy overrun
 
-const lh::MethodFormat& compressedFormatOf(Method method) {
+const lh::MethodFormat& compressedFormatOf(Method method)
+{
     const lh::MethodFormat& format = lh::formatOf(method);
-    if (!format.compressed()) throw FormatError("not a compressed method");
+    if (!format.compressed())
+        throw FormatError("not a compressed method");
     return format;
 }
 
 // Copies a match of `length` bytes from `distance` back; may write up to 16
 // bytes past the end when the source is far enough back to allow it.
-inline void copyMatch(std::uint8_t* dst, std::size_t distance, std::size_t length) {
+inline void copyMatch(std::uint8_t* dst, std::size_t distance, std::size_t length)
+{
     const std::uint8_t* src = dst - distance;
     if (distance >= 16) {
         std::uint8_t* end = dst + length;
@@ -41,19 +44,27 @@ inline void copyMatch(std::uint8_t* dst, std::size_t distance, std::size_t lengt
     } else if (distance == 1) {
         std::memset(dst, *src, length);
     } else {
-        for (std::size_t i = 0; i < length; ++i) dst[i] = src[i];
+        for (std::size_t i = 0; i < length; ++i)
+            dst[i] = src[i];
     }
 }
 
 class Decoder {
 public:
     Decoder(const lh::MethodFormat& format, ByteSource& packed, std::uint64_t packedSize, ByteSink& out,
-            std::uint64_t originalSize)
-        : format_(format), in_(packed, packedSize), out_(out), remaining_(originalSize),
+        std::uint64_t originalSize)
+        : format_(format),
+          in_(packed, packedSize),
+          out_(out),
+          remaining_(originalSize),
           limit_(static_cast<std::size_t>(std::min<std::uint64_t>(originalSize, History + Chunk))),
-          buffer_(new std::uint8_t[limit_ + Slack]), block_(std::make_unique<BlockHeader>()) {}
+          buffer_(new std::uint8_t[limit_ + Slack]),
+          block_(std::make_unique<BlockHeader>())
+    {
+    }
 
-    void run() {
+    void run()
+    {
         std::size_t pos = 0;
         while (remaining_ > 0) {
             std::size_t room = limit_ - pos;
@@ -75,7 +86,8 @@ private:
     // Decodes codes into buffer_ from `pos` until at least `end`. A match may
     // run past `end` into the slack, but is cut at `last`, the member's end
     // when it lies that close. Returns the number of bytes made.
-    std::size_t fill(std::size_t pos, std::size_t end, std::size_t last) {
+    std::size_t fill(std::size_t pos, std::size_t end, std::size_t last)
+    {
         std::uint8_t* const base = buffer_.get();
         std::uint8_t* p = base + pos;
         std::uint8_t* const stop = base + end;
@@ -89,7 +101,8 @@ private:
             }
             // Codes that cannot reach `stop` even if all are longest matches
             // need neither that test nor the block's count, one by one.
-            std::uint32_t run = std::clamp<std::uint32_t>(static_cast<std::uint32_t>((stop - p) / LongestMatch), 1, blockLeft_);
+            std::uint32_t run =
+                std::clamp<std::uint32_t>(static_cast<std::uint32_t>((stop - p) / LongestMatch), 1, blockLeft_);
             blockLeft_ -= run;
             for (; run > 0; --run) {
                 in_.refill();
@@ -129,8 +142,8 @@ private:
 
 }  // namespace
 
-void decodeLh(Method method, ByteSource& packed, std::uint64_t packedSize, ByteSink& out,
-              std::uint64_t originalSize) {
+void decodeLh(Method method, ByteSource& packed, std::uint64_t packedSize, ByteSink& out, std::uint64_t originalSize)
+{
     Decoder(compressedFormatOf(method), packed, packedSize, out, originalSize).run();
 }
 

@@ -33,13 +33,15 @@ public:
             pending_.push_back(static_cast<std::uint8_t>(acc_ >> accBits_));
         }
         acc_ &= (std::uint64_t{1} << accBits_) - 1;
-        if (pending_.size() >= Batch) sendPending();
+        if (pending_.size() >= Batch)
+            sendPending();
     }
 
     // Zero bits up to the next byte boundary (fewer than 8).
     void padToByte()
     {
-        if (accBits_ > 0) put(0, 8 - accBits_);
+        if (accBits_ > 0)
+            put(0, 8 - accBits_);
     }
 
     // Whole bytes produced so far, counting a partly filled last byte.
@@ -53,7 +55,8 @@ private:
 
     void sendPending()
     {
-        if (pending_.empty()) return;
+        if (pending_.empty())
+            return;
         sink_->write(pending_.data(), pending_.size());
         sent_ += pending_.size();
         pending_.clear();

@@ -32,7 +32,8 @@ void forEachLengthToken(const std::uint8_t* len, int n, const std::uint8_t* toke
             continue;
         }
         int run = 0;
-        while (i + run < n && len[i + run] == 0) ++run;
+        while (i + run < n && len[i + run] == 0)
+            ++run;
         i += run;
         if (tokenLen) {
             constexpr std::uint32_t None = 1u << 30;
@@ -73,7 +74,8 @@ void forEachLengthToken(const std::uint8_t* len, int n, const std::uint8_t* toke
                     visit(LongZeroRun, LongZeroRunBits, j - LongZeroRunMin);
             }
         } else if (run < ShortZeroRunMin) {
-            for (int k = 0; k < run; ++k) visit(OneZero, 0, 0);
+            for (int k = 0; k < run; ++k)
+                visit(OneZero, 0, 0);
         } else if (run <= ShortZeroRunMax) {
             visit(ShortZeroRun, ShortZeroRunBits, run - ShortZeroRunMin);
         } else if (run < LongZeroRunMin) {
@@ -88,33 +90,37 @@ void forEachLengthToken(const std::uint8_t* len, int n, const std::uint8_t* toke
 
 int lastUsedPlusOne(const std::uint8_t* len, int n)
 {
-    while (n > 0 && len[n - 1] == 0) --n;
+    while (n > 0 && len[n - 1] == 0)
+        --n;
     return n;
 }
 
 int firstUsed(const std::uint32_t* freq, int n)
 {
     for (int s = 0; s < n; ++s)
-        if (freq[s] != 0) return s;
+        if (freq[s] != 0)
+            return s;
     return 0;
 }
 
 }  // namespace
 
-Block::Block(const lh::MethodFormat& format, const BlockStats& stats)
-    : format_(format), count_(stats.codes)
+Block::Block(const lh::MethodFormat& format, const BlockStats& stats) : format_(format), count_(stats.codes)
 {
     const std::uint32_t* cFreq = stats.literalLength.data();
     const std::uint32_t* pFreq = stats.position.data();
     std::uint64_t extraBits = 0;
-    for (int p = 0; p < format.positionSymbols; ++p) extraBits += std::uint64_t{pFreq[p]} * positionExtraBits(p);
+    for (int p = 0; p < format.positionSymbols; ++p)
+        extraBits += std::uint64_t{pFreq[p]} * positionExtraBits(p);
 
     cUsed_ = buildCodeLengths(cFreq, lh::LiteralLengthSymbols, cLen_.data());
-    if (cUsed_ < 2) cSingle_ = firstUsed(cFreq, lh::LiteralLengthSymbols);
+    if (cUsed_ < 2)
+        cSingle_ = firstUsed(cFreq, lh::LiteralLengthSymbols);
     cCount_ = lastUsedPlusOne(cLen_.data(), lh::LiteralLengthSymbols);
 
     pUsed_ = buildCodeLengths(pFreq, format.positionSymbols, pLen_.data());
-    if (pUsed_ < 2) pSingle_ = firstUsed(pFreq, format.positionSymbols);
+    if (pUsed_ < 2)
+        pSingle_ = firstUsed(pFreq, format.positionSymbols);
     pCount_ = lastUsedPlusOne(pLen_.data(), format.positionSymbols);
 
     if (cUsed_ >= 2) {
@@ -124,7 +130,8 @@ Block::Block(const lh::MethodFormat& format, const BlockStats& stats)
         std::fill(tFreq, tFreq + lh::PreTableSymbols, 0u);
         forEachLengthToken(cLen_.data(), cCount_, cutLen_.data(), [&](int t, int, int) { ++tFreq[t]; });
         tUsed_ = buildCodeLengths(tFreq, lh::PreTableSymbols, tLen_.data());
-        if (tUsed_ < 2) tSingle_ = firstUsed(tFreq, lh::PreTableSymbols);
+        if (tUsed_ < 2)
+            tSingle_ = firstUsed(tFreq, lh::PreTableSymbols);
         tCount_ = lastUsedPlusOne(tLen_.data(), lh::PreTableSymbols);
     }
 
@@ -133,8 +140,10 @@ Block::Block(const lh::MethodFormat& format, const BlockStats& stats)
     writeHeader(header, Uncounted);
     headerBits_ = header.bits;
     codeBits_ = extraBits;
-    for (int s = 0; s < lh::LiteralLengthSymbols; ++s) codeBits_ += std::uint64_t{cFreq[s]} * cLen_[s];
-    for (int p = 0; p < format.positionSymbols; ++p) codeBits_ += std::uint64_t{pFreq[p]} * pLen_[p];
+    for (int s = 0; s < lh::LiteralLengthSymbols; ++s)
+        codeBits_ += std::uint64_t{cFreq[s]} * cLen_[s];
+    for (int p = 0; p < format.positionSymbols; ++p)
+        codeBits_ += std::uint64_t{pFreq[p]} * pLen_[p];
 }
 
 Block Block::spelledOut(const lh::MethodFormat& format, const Code& last)
@@ -153,8 +162,7 @@ Block Block::spelledOut(const lh::MethodFormat& format, const Code& last)
 }
 
 template <class Out>
-void Block::writePreLengths(Out& out, const std::uint8_t* lengths, int n, int countBits,
-                            bool withSkip) const
+void Block::writePreLengths(Out& out, const std::uint8_t* lengths, int n, int countBits, bool withSkip) const
 {
     out.put(static_cast<std::uint32_t>(n), countBits);
     for (int i = 0; i < n; ++i) {
@@ -170,7 +178,8 @@ void Block::writePreLengths(Out& out, const std::uint8_t* lengths, int n, int co
         if (withSkip && i == lh::PreTableSkipAfter) {
             constexpr int MaxSkip = (1 << lh::PreTableSkipBits) - 1;
             int zeros = 0;
-            while (zeros < MaxSkip && i + 1 + zeros < n && lengths[i + 1 + zeros] == 0) ++zeros;
+            while (zeros < MaxSkip && i + 1 + zeros < n && lengths[i + 1 + zeros] == 0)
+                ++zeros;
             out.put(static_cast<std::uint32_t>(zeros), lh::PreTableSkipBits);
             i += zeros;
         }
@@ -195,7 +204,8 @@ template <class Out> void Block::writeHeader(Out& out, const Codes& codes) const
         out.put(static_cast<std::uint32_t>(cCount_), lh::LiteralLengthCountBits);
         forEachLengthToken(cLen_.data(), cCount_, cutLen_.data(), [&](int t, int extraBits, int extra) {
             out.put(codes.t[t], tLen_[t]);
-            if (extraBits) out.put(static_cast<std::uint32_t>(extra), extraBits);
+            if (extraBits)
+                out.put(static_cast<std::uint32_t>(extra), extraBits);
         });
     }
     if (pUsed_ < 2) {

@@ -39,8 +39,8 @@ private:
     };
 
     template <class Out> void writeHeader(Out& out, const Codes& codes) const;
-    template <class Out> void writePreLengths(Out& out, const std::uint8_t* lengths, int n,
-                                              int countBits, bool withSkip) const;
+    template <class Out>
+    void writePreLengths(Out& out, const std::uint8_t* lengths, int n, int countBits, bool withSkip) const;
 
     lh::MethodFormat format_;
     std::uint32_t count_;

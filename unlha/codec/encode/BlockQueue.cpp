@@ -35,7 +35,8 @@ BlockQueue::UnitCost BlockQueue::cost(const BlockStats& stats, const Block* join
 std::uint64_t BlockQueue::addedBits(const UnitCost& cost) const
 {
     const std::uint64_t alone = cost.alone.bitSize();
-    if (!cost.joined) return alone;
+    if (!cost.joined)
+        return alone;
     return std::min(alone, cost.joined->bitSize() - open_.block->bitSize());
 }
 
@@ -57,7 +58,8 @@ void BlockQueue::addUnit(const std::vector<Code>& codes, const BlockStats& stats
 
 void BlockQueue::finish()
 {
-    if (open_.stats.codes > 0) blocks_->close(open_.stats, *open_.block);
+    if (open_.stats.codes > 0)
+        blocks_->close(open_.stats, *open_.block);
     open_.stats = {};
     open_.block.reset();
 }

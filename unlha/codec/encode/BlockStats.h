@@ -15,13 +15,16 @@ struct BlockStats {
     void add(const Code& c)
     {
         ++literalLength[literalLengthSymbol(c)];
-        if (c.isMatch()) ++position[lh::positionSymbol(c.value)];
+        if (c.isMatch())
+            ++position[lh::positionSymbol(c.value)];
         ++codes;
     }
     void add(const BlockStats& other)
     {
-        for (int s = 0; s < lh::LiteralLengthSymbols; ++s) literalLength[s] += other.literalLength[s];
-        for (int p = 0; p < lh::MaxPositionSymbols; ++p) position[p] += other.position[p];
+        for (int s = 0; s < lh::LiteralLengthSymbols; ++s)
+            literalLength[s] += other.literalLength[s];
+        for (int p = 0; p < lh::MaxPositionSymbols; ++p)
+            position[p] += other.position[p];
         codes += other.codes;
     }
 };

@@ -14,10 +14,12 @@ std::uint32_t extraBits(int positionSymbol)
 
 CostModel::CostModel(const lh::MethodFormat& format)
 {
-    for (int s = 0; s < lh::LiteralSymbols; ++s) literalLength_[s] = 8;
+    for (int s = 0; s < lh::LiteralSymbols; ++s)
+        literalLength_[s] = 8;
     for (int len = lh::MinMatch; len <= lh::MaxMatch; ++len)
         literalLength_[lh::lengthSymbol(len)] = static_cast<std::uint32_t>(std::min(4 + (len - lh::MinMatch) / 4, 14));
-    for (int p = 0; p < format.positionSymbols; ++p) position_[p] = 4 + extraBits(p);
+    for (int p = 0; p < format.positionSymbols; ++p)
+        position_[p] = 4 + extraBits(p);
 }
 
 CostModel::CostModel(const lh::MethodFormat& format, const Block& block)

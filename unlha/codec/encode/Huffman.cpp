@@ -18,7 +18,8 @@ void huffmanDepths(const std::uint64_t* sortedWeights, int m, int* depth)
     int leaf = 0;
     int inner = m;
     auto takeSmallest = [&](int created) {
-        if (leaf < m && (inner >= created || weight[leaf] <= weight[inner])) return leaf++;
+        if (leaf < m && (inner >= created || weight[leaf] <= weight[inner]))
+            return leaf++;
         return inner++;
     };
     for (int k = m; k < 2 * m - 1; ++k) {
@@ -29,7 +30,8 @@ void huffmanDepths(const std::uint64_t* sortedWeights, int m, int* depth)
     }
     int nodeDepth[2 * MaxSymbols];
     nodeDepth[2 * m - 2] = 0;
-    for (int k = 2 * m - 3; k >= 0; --k) nodeDepth[k] = nodeDepth[parent[k]] + 1;
+    for (int k = 2 * m - 3; k >= 0; --k)
+        nodeDepth[k] = nodeDepth[parent[k]] + 1;
     std::copy(nodeDepth, nodeDepth + m, depth);
 }
 
@@ -50,17 +52,22 @@ int buildCodeLengths(const std::uint32_t* freq, int n, std::uint8_t* lengths)
             highest |= freq[s];
         }
     }
-    if (m < 2) return m;
+    if (m < 2)
+        return m;
     int sorted[MaxSymbols];
     for (int shift = 0; shift < 32 && (highest >> shift) != 0; shift += 8) {
         int start[257] = {};
-        for (int i = 0; i < m; ++i) ++start[(freq[used[i]] >> shift & 0xFF) + 1];
-        for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
-        for (int i = 0; i < m; ++i) sorted[start[freq[used[i]] >> shift & 0xFF]++] = used[i];
+        for (int i = 0; i < m; ++i)
+            ++start[(freq[used[i]] >> shift & 0xFF) + 1];
+        for (int b = 0; b < 256; ++b)
+            start[b + 1] += start[b];
+        for (int i = 0; i < m; ++i)
+            sorted[start[freq[used[i]] >> shift & 0xFF]++] = used[i];
         std::copy(sorted, sorted + m, used);
     }
     std::uint64_t weights[MaxSymbols];
-    for (int i = 0; i < m; ++i) weights[i] = freq[used[i]];
+    for (int i = 0; i < m; ++i)
+        weights[i] = freq[used[i]];
     int depth[MaxSymbols];
     huffmanDepths(weights, m, depth);
 
@@ -76,7 +83,8 @@ int buildCodeLengths(const std::uint32_t* freq, int n, std::uint8_t* lengths)
     while (kraft > Full) {
         int pick = -1;
         for (int i = 0; i < m; ++i)
-            if (depth[i] < MaxCodeLength && (pick < 0 || depth[i] > depth[pick])) pick = i;
+            if (depth[i] < MaxCodeLength && (pick < 0 || depth[i] > depth[pick]))
+                pick = i;
         kraft -= Full >> (depth[pick] + 1);
         ++depth[pick];
     }
@@ -89,14 +97,16 @@ int buildCodeLengths(const std::uint32_t* freq, int n, std::uint8_t* lengths)
             }
         }
     }
-    for (int i = 0; i < m; ++i) lengths[used[i]] = static_cast<std::uint8_t>(depth[i]);
+    for (int i = 0; i < m; ++i)
+        lengths[used[i]] = static_cast<std::uint8_t>(depth[i]);
     return m;
 }
 
 void canonicalCodes(const std::uint8_t* lengths, int n, std::uint16_t* codes)
 {
     int count[MaxCodeLength + 2] = {};
-    for (int s = 0; s < n; ++s) ++count[lengths[s]];
+    for (int s = 0; s < n; ++s)
+        ++count[lengths[s]];
     count[0] = 0;
     std::uint32_t next[MaxCodeLength + 2] = {};
     std::uint32_t code = 0;

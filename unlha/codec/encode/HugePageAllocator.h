@@ -19,16 +19,12 @@ namespace unlha::encode {
 // its heaps instead, which keep freed pages resident. A program that packs
 // one archive after another (the backup of many games in one run) then held
 // the buffers of every earlier encoder as well.
-template <class T>
-class HugePageAllocator {
+template <class T> class HugePageAllocator {
 public:
     using value_type = T;
 
     HugePageAllocator() = default;
-    template <class U>
-    HugePageAllocator(const HugePageAllocator<U>&) noexcept
-    {
-    }
+    template <class U> HugePageAllocator(const HugePageAllocator<U>&) noexcept { }
 
     T* allocate(std::size_t n)
     {
@@ -40,12 +36,14 @@ public:
             // start. The end is left at the last small page: a huge page
             // there would be faulted in whole for the few bytes past the
             // last full one (the 64 KiB of history before a 2 MiB part).
-            void* mapped = ::mmap(nullptr, rounded + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                                  -1, 0);
-            if (mapped == MAP_FAILED) throw std::bad_alloc();
+            void* mapped =
+                ::mmap(nullptr, rounded + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped == MAP_FAILED)
+                throw std::bad_alloc();
             const auto start = reinterpret_cast<std::uintptr_t>(mapped);
             const std::uintptr_t aligned = (start + HugePage - 1) & ~(std::uintptr_t{HugePage} - 1);
-            if (aligned > start) ::munmap(mapped, aligned - start);
+            if (aligned > start)
+                ::munmap(mapped, aligned - start);
             ::munmap(reinterpret_cast<void*>(aligned + rounded), start + HugePage - aligned);
             void* p = reinterpret_cast<void*>(aligned);
             ::madvise(p, rounded, MADV_HUGEPAGE);  // only a hint: refused, the pages stay small
@@ -65,16 +63,28 @@ public:
             ::operator delete(p);
     }
 
-    friend bool operator==(const HugePageAllocator&, const HugePageAllocator&) { return true; }
+    friend bool operator==(const HugePageAllocator&, const HugePageAllocator&)
+    {
+        return true;
+    }
 
 private:
     static constexpr std::size_t HugePage = std::size_t{1} << 21;
     static constexpr std::size_t Page = 4096;
-    static std::size_t roundUp(std::size_t bytes) { return (bytes + Page - 1) / Page * Page; }
+    static std::size_t roundUp(std::size_t bytes)
+    {
+        return (bytes + Page - 1) / Page * Page;
+    }
 #if defined(__linux__)
-    static bool large(std::size_t bytes) { return bytes >= HugePage / 2; }
+    static bool large(std::size_t bytes)
+    {
+        return bytes >= HugePage / 2;
+    }
 #else
-    static bool large(std::size_t) { return false; }
+    static bool large(std::size_t)
+    {
+        return false;
+    }
 #endif
 };
 

@@ -5,7 +5,9 @@
 namespace unlha::encode {
 
 MatchFinder::MatchFinder(int maxDepth, int cutoffLength)
-    : maxDepth_(maxDepth), cutoffLength_(cutoffLength), head_(1 << HashBits, -1),
+    : maxDepth_(maxDepth),
+      cutoffLength_(cutoffLength),
+      head_(1 << HashBits, -1),
       tree_(std::make_unique_for_overwrite<int[]>(2 * Cycle))
 {
 }

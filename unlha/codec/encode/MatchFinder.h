@@ -70,8 +70,7 @@ private:
     static constexpr int Cycle = lh::MaxWindowSize;
     static_assert(std::has_single_bit(static_cast<unsigned>(Cycle)));
 
-    template <bool Report>
-    int walk(const std::uint8_t* data, int pos, int treeLimit, int reportLimit, Match* out);
+    template <bool Report> int walk(const std::uint8_t* data, int pos, int treeLimit, int reportLimit, Match* out);
 
     static std::uint32_t hash(const std::uint8_t* p)
     {
@@ -116,17 +115,22 @@ inline int MatchFinder::walk(const std::uint8_t* data, int pos, int treeLimit, i
         for (;;) {
             std::memcpy(&x, there + len, 8);
             std::memcpy(&y, here + len, 8);
-            if (x != y) break;
+            if (x != y)
+                break;
             len += 8;
-            if (len >= treeLimit) break;
+            if (len >= treeLimit)
+                break;
         }
-        if (x != y) len += __builtin_ctzll(x ^ y) >> 3;
-        if (len > treeLimit) len = treeLimit;
+        if (x != y)
+            len += __builtin_ctzll(x ^ y) >> 3;
+        if (len > treeLimit)
+            len = treeLimit;
         if (Report && len > best) {
             const int reported = len < reportLimit ? len : reportLimit;
             if (reported > best) {
                 best = reported;
-                if (count == MaxMatches) --count;
+                if (count == MaxMatches)
+                    --count;
                 out[count++] = {static_cast<std::uint16_t>(reported), static_cast<std::uint16_t>(pos - candidate)};
             }
         }

@@ -29,7 +29,8 @@ void OptimalParser::parse(const Stretch& stretch, const CostModel& model, std::v
     way_.assign(static_cast<std::size_t>(length) + 1, Unreached);
     way_[0] = 0;
     std::uint64_t* const best = way_.data();
-    for (int len = lh::MinMatch; len <= lh::MaxMatch; ++len) lengthWay_[len] = way(model.length(len), len, 0) - way(0, 0, 0);
+    for (int len = lh::MinMatch; len <= lh::MaxMatch; ++len)
+        lengthWay_[len] = way(model.length(len), len, 0) - way(0, 0, 0);
     const std::uint8_t* bytes = stretch.bytes.data();
 
     int i = 0;
@@ -45,8 +46,8 @@ void OptimalParser::parse(const Stretch& stretch, const CostModel& model, std::v
         const Match& longest = mEnd[-1];
         if (longest.length >= stretch.niceLength) {
             const int to = i + longest.length;
-            best[to] = std::min(best[to], here + lengthWay_[longest.length] +
-                                              way(model.distance(longest.distance), 0, longest.distance));
+            best[to] = std::min(best[to],
+                here + lengthWay_[longest.length] + way(model.distance(longest.distance), 0, longest.distance));
             i = to;
             continue;
         }
@@ -56,7 +57,8 @@ void OptimalParser::parse(const Stretch& stretch, const CostModel& model, std::v
             const std::uint64_t base = here + way(model.distance(m->distance), 0, m->distance);
             const int endStart = m->length - PricedEnd;
             auto price = [&](int to) {
-                for (; len <= to; ++len) from[len] = std::min(from[len], base + lengthWay_[len]);
+                for (; len <= to; ++len)
+                    from[len] = std::min(from[len], base + lengthWay_[len]);
             };
             if (len < endStart) {
                 price(std::min(PricedShort, endStart));

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "unlha/codec/encode/Code.h"
 #include "unlha/codec/encode/CostModel.h"
 #include "unlha/codec/encode/Stretch.h"
-#include "unlha/codec/encode/Code.h"
 
 namespace unlha::encode {
 

@@ -25,7 +25,8 @@ void PartCoder::code(const lh::MethodFormat& format)
     blocks_.start(static_cast<std::size_t>(end_ - history_));
     queue_.start(format, blocks_);
     for (int pos = 0; pos < history_; ++pos)
-        if (end_ - pos >= lh::MinMatch) finder_.insert(data, pos, std::min(lh::MaxMatch, end_ - pos));
+        if (end_ - pos >= lh::MinMatch)
+            finder_.insert(data, pos, std::min(lh::MaxMatch, end_ - pos));
     for (int pos = history_; pos < end_;) {
         const int length = std::min(StretchBytes, end_ - pos);
         findStretch(finder_, data, pos, length, end_, NiceLength, stretch_);

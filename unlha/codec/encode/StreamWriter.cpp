@@ -19,8 +19,10 @@ void StreamWriter::start(const lh::MethodFormat& format, ByteSink& sink, std::ui
 
 void StreamWriter::write(PendingBlock& block)
 {
-    if (block.stats.codes == 0) return;
-    if (!block.block) block.block.emplace(format_, block.stats);
+    if (block.stats.codes == 0)
+        return;
+    if (!block.block)
+        block.block.emplace(format_, block.stats);
     block.block->write(out_, block.codes.data());
     block.clear();
 }
@@ -47,8 +49,7 @@ void StreamWriter::add(const Code* codes, const std::vector<ClosedBlock>& blocks
 std::optional<std::uint64_t> StreamWriter::finish()
 {
     const bool fold = previous_.stats.codes > 0 && last_.stats.codes > 0 &&
-                      last_.block->bitSize() < MinFinalBlockBits &&
-                      previous_.stats.codes + last_.stats.codes <= lh::MaxBlockCodes;
+        last_.block->bitSize() < MinFinalBlockBits && previous_.stats.codes + last_.stats.codes <= lh::MaxBlockCodes;
     if (fold) {
         previous_.codes.insert(previous_.codes.end(), last_.codes.begin(), last_.codes.end());
         previous_.stats.add(last_.stats);
@@ -65,22 +66,26 @@ std::optional<std::uint64_t> StreamWriter::finish()
     std::optional<Block> ending;
     Code endingCode{};
     if (tail.stats.codes > 0 && !alone) {
-        if (!tail.block) tail.block.emplace(format_, tail.stats);
+        if (!tail.block)
+            tail.block.emplace(format_, tail.stats);
         if (tail.block->bitSize() < MinFinalBlockBits) {
             endingCode = tail.codes.back();
             tail.codes.pop_back();
             tail.stats = {};
-            for (const Code& c : tail.codes) tail.stats.add(c);
+            for (const Code& c : tail.codes)
+                tail.stats.add(c);
             tail.block.reset();
             ending = Block::spelledOut(format_, endingCode);
         }
     }
     write(previous_);
     write(last_);
-    if (ending) ending->write(out_, &endingCode);
+    if (ending)
+        ending->write(out_, &endingCode);
     out_.padToByte();
     const std::uint64_t length = out_.byteCount();
-    if (length >= giveUpAt_ || length < MinStreamBytes) return std::nullopt;
+    if (length >= giveUpAt_ || length < MinStreamBytes)
+        return std::nullopt;
     out_.flush();
     return length;
 }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "unlha/codec/encode/BitWriter.h"
-#include "unlha/codec/encode/PendingBlock.h"
 #include "unlha/codec/encode/Code.h"
+#include "unlha/codec/encode/PendingBlock.h"
 
 namespace unlha::encode {
 

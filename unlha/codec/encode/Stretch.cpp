@@ -4,8 +4,8 @@
 
 namespace unlha::encode {
 
-void findStretch(MatchFinder& finder, const std::uint8_t* data, int start, int length, int dataEnd,
-                 int niceLength, Stretch& out)
+void findStretch(
+    MatchFinder& finder, const std::uint8_t* data, int start, int length, int dataEnd, int niceLength, Stretch& out)
 {
     out.bytes.assign(data + start, data + start + length);
     out.niceLength = niceLength;
@@ -20,8 +20,10 @@ void findStretch(MatchFinder& finder, const std::uint8_t* data, int start, int l
         out.firstMatch[i] = static_cast<std::uint32_t>(used);
         const int treeLimit = std::min(lh::MaxMatch, dataEnd - pos);
         ++i;
-        if (treeLimit < lh::MinMatch) continue;
-        if (treeLimit > 4) finder.prefetch(data, pos + 2);
+        if (treeLimit < lh::MinMatch)
+            continue;
+        if (treeLimit > 4)
+            finder.prefetch(data, pos + 2);
         if (out.matches.size() < used + MatchFinder::MaxMatches)
             out.matches.resize(2 * out.matches.size() + MatchFinder::MaxMatches);
         Match* const found = out.matches.data() + used;
@@ -34,7 +36,8 @@ void findStretch(MatchFinder& finder, const std::uint8_t* data, int start, int l
             for (; i < skipEnd; ++i) {
                 out.firstMatch[i] = static_cast<std::uint32_t>(used);
                 const int p = start + i;
-                if (dataEnd - p >= lh::MinMatch) finder.insert(data, p, std::min(lh::MaxMatch, dataEnd - p));
+                if (dataEnd - p >= lh::MinMatch)
+                    finder.insert(data, p, std::min(lh::MaxMatch, dataEnd - p));
             }
         }
     }

@@ -20,7 +20,7 @@ struct Stretch {
 
 // Fills `out` for data[start, start + length), entering every position into
 // the finder; data up to dataEnd is loaded.
-void findStretch(MatchFinder& finder, const std::uint8_t* data, int start, int length, int dataEnd,
-                 int niceLength, Stretch& out);
+void findStretch(
+    MatchFinder& finder, const std::uint8_t* data, int start, int length, int dataEnd, int niceLength, Stretch& out);
 
 }  // namespace unlha::encode

@@ -17,7 +17,8 @@ constexpr std::uint32_t SurelyJoins = 8;
 BlockStats statsOf(const std::vector<Code>& codes)
 {
     BlockStats stats;
-    for (const Code& c : codes) stats.add(c);
+    for (const Code& c : codes)
+        stats.add(c);
     return stats;
 }
 }  // namespace

@@ -16,7 +16,7 @@ constexpr int TreeCutoff = 64;
 // Parses one stretch at a time and hands its codes to the blocks.
 class StretchCoder {
 public:
-    explicit StretchCoder(BlockQueue& blocks) : blocks_(blocks) {}
+    explicit StretchCoder(BlockQueue& blocks) : blocks_(blocks) { }
 
     void code(const Stretch& stretch);
 

@@ -6,7 +6,8 @@ namespace unlha::encode {
 
 WorkerPool::WorkerPool(int threads)
 {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+    for (int i = 0; i < threads; ++i)
+        threads_.emplace_back([this] { run(); });
 }
 
 WorkerPool::~WorkerPool()
@@ -14,11 +15,13 @@ WorkerPool::~WorkerPool()
     {
         std::lock_guard lock(mutex_);
         quit_ = true;
-        for (PoolJob* job : queue_) job->done_ = true;
+        for (PoolJob* job : queue_)
+            job->done_ = true;
         queue_.clear();
     }
     posted_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    for (std::thread& t : threads_)
+        t.join();
 }
 
 void WorkerPool::post(PoolJob& job, std::function<void()> work)
@@ -37,7 +40,8 @@ void WorkerPool::wait(PoolJob& job)
 {
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [&] { return job.done_; });
-    if (job.error_) std::rethrow_exception(std::exchange(job.error_, nullptr));
+    if (job.error_)
+        std::rethrow_exception(std::exchange(job.error_, nullptr));
 }
 
 void WorkerPool::drain(PoolJob& job) noexcept
@@ -52,7 +56,8 @@ void WorkerPool::run()
     std::unique_lock lock(mutex_);
     for (;;) {
         posted_.wait(lock, [this] { return quit_ || !queue_.empty(); });
-        if (quit_) return;
+        if (quit_)
+            return;
         PoolJob& job = *queue_.front();
         queue_.pop_front();
         lock.unlock();

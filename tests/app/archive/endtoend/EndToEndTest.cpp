@@ -1,21 +1,21 @@
 #include "ArchiveSession.h"
 #include "MessageTexts.h"
 
-#include "archive/Archiver.h"
 #include "app/ProgressWindow.h"
+#include "archive/Archiver.h"
 #include "platform/Guard.h"
 #include "unlha/command/Unlha.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QProgressBar>
 #include <QProcess>
+#include <QProgressBar>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -68,7 +68,7 @@ void setModified(const std::string& path, std::time_t seconds)
 
 std::time_t modified(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     stat(path.c_str(), &info);
     return info.st_mtim.tv_sec;
 }
@@ -82,7 +82,7 @@ struct SaveGame {
     std::vector<std::string> paths;
 
     SaveGame(const TempProgramFolder& folder, const std::string& title, const std::string& subfolder,
-             const std::vector<std::string>& files)
+        const std::vector<std::string>& files)
     {
         const std::string saves = folder / ("saves/" + subfolder + "/");
         entry = {title, saves, "check", fileArgs(saves, files)};
@@ -373,9 +373,12 @@ void EndToEndTest::damagedArchiveLeavesTheLiveSave_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("damageReason");
-    QTest::newRow("byte changed in the last member") << "flip" << "アーカイブが壊れています";
-    QTest::newRow("cut inside the last member") << "truncate" << "アーカイブが壊れています";
-    QTest::newRow("not an LZH archive") << "replace" << "アーカイブが壊れています";
+    QTest::newRow("byte changed in the last member") << "flip"
+                                                     << "アーカイブが壊れています";
+    QTest::newRow("cut inside the last member") << "truncate"
+                                                << "アーカイブが壊れています";
+    QTest::newRow("not an LZH archive") << "replace"
+                                        << "アーカイブが壊れています";
 }
 
 void EndToEndTest::damagedArchiveLeavesTheLiveSave()
@@ -417,8 +420,10 @@ void EndToEndTest::failedBackupKeepsTheEarlierArchive_data()
 {
     QTest::addColumn<QString>("obstacle");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a folder where the archive goes") << "folder" << "アーカイブの場所にファイルでないものがあります";
-    QTest::newRow("an earlier file that is not an archive") << "not an archive" << "アーカイブが壊れています";
+    QTest::newRow("a folder where the archive goes") << "folder"
+                                                     << "アーカイブの場所にファイルでないものがあります";
+    QTest::newRow("an earlier file that is not an archive") << "not an archive"
+                                                            << "アーカイブが壊れています";
 }
 
 void EndToEndTest::failedBackupKeepsTheEarlierArchive()
@@ -459,7 +464,7 @@ void EndToEndTest::unreadableSaveFileKeepsItsEarlierCopy()
     // A socket where the save file was: no file the archiver can read.
     fs::remove(game.paths[1]);
     const int socketFile = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string relative = "saves/game/unreadable.sav";
     QVERIFY(chdir(session.folder.path().c_str()) == 0);
@@ -487,7 +492,8 @@ void EndToEndTest::gameWithoutSaveFilesMakesNoArchive()
 
     session.run(&TForm1::backup1Click);
 
-    QCOMPARE(session.lastBox().text, "バックアップ終了しました" + FailedHeading + "\nGame：圧縮するファイルがありません");
+    QCOMPARE(
+        session.lastBox().text, "バックアップ終了しました" + FailedHeading + "\nGame：圧縮するファイルがありません");
     QCOMPARE(session.lastBox().flags, 48);
     QVERIFY(!fs::exists(session.archive("Game")));
     QCOMPARE(session.window->ListBox2->count(), 0);
@@ -580,8 +586,8 @@ void EndToEndTest::batchRunWithFailureEndsWithStatus1()
     QCOMPARE(batch.program.exitCode(), 1);
     const QString errors = QString::fromUtf8(batch.program.readAllStandardError());
     QVERIFY2(errors.contains(QString::fromStdString(Title + ": 次の処理に失敗しました：\n" + Title +
-                                                    ": Blocked：アーカイブの場所にファイルでないものがあります\n")),
-             qPrintable(errors));
+                 ": Blocked：アーカイブの場所にファイルでないものがあります\n")),
+        qPrintable(errors));
     QVERIFY(batch.folder.exists("backup/Alpha.lzh"));
     QVERIFY(!batch.folder.exists("vesk.ini"));
 }

@@ -6,8 +6,8 @@
 
 #include <QtTest>
 
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -47,8 +47,8 @@ struct Session : ArchiveSession {
         folder.writeFile("saves/quest/check", "");
         save("first.sav", "first, as saved");
         save("second.sav", "second, as saved");
-        folder.writeFile("DataFile/quest.txt", "GSP-DATA\nSample Quest\n" + folder / "saves/quest" +
-                                                   "\ncheck\nfirst.sav\nsecond.sav\n#EOF\n");
+        folder.writeFile("DataFile/quest.txt",
+            "GSP-DATA\nSample Quest\n" + folder / "saves/quest" + "\ncheck\nfirst.sav\nsecond.sav\n#EOF\n");
         window = open();
     }
 
@@ -100,8 +100,7 @@ void HistoryWindowTest::anArchiveWritingOutsideTheSaveFolderIsNotRestored()
     Session session;
     session.folder.writeFile("home/.bashrc", "planted");
     const std::string line = "a -n -+ -x1 \"" + session.backupFolder() + "Sample Quest\" \"" +
-                             session.folder / "saves/quest/first.sav" + "\" \"" + session.folder / "home/.bashrc" +
-                             "\"";
+        session.folder / "saves/quest/first.sav" + "\" \"" + session.folder / "home/.bashrc" + "\"";
     QCOMPARE(Unlha(nullptr, line.c_str(), nullptr, 0), 0);
     session.folder.writeFile("home/.bashrc", "the user's own");
     session.save("first.sav", "played on", SavedAt + 100);
@@ -109,9 +108,9 @@ void HistoryWindowTest::anArchiveWritingOutsideTheSaveFolderIsNotRestored()
 
     session.run(&TForm1::restore1Click);
 
-    QCOMPARE(session.lastBox().text, RestoreFinished + FailedHeading + "\nSample Quest：「" +
-                                         session.folder / "home/.bashrc" + "」はセーブフォルダ「" +
-                                         session.folder / "saves/quest/" + "」の外にあるため書き戻せません");
+    QCOMPARE(session.lastBox().text,
+        RestoreFinished + FailedHeading + "\nSample Quest：「" + session.folder / "home/.bashrc" +
+            "」はセーブフォルダ「" + session.folder / "saves/quest/" + "」の外にあるため書き戻せません");
     QCOMPARE(session.lastBox().flags, 48);
     QCOMPARE(session.folder.readFile("home/.bashrc"), std::string("the user's own"));
     QCOMPARE(session.saved("first.sav"), std::string("played on"));
@@ -128,13 +127,13 @@ void HistoryWindowTest::backupKeepsTheReplacedArchiveOnlyWhenTheSavesChanged()
     // The history folder is a folder: the restore list shows archives only.
     QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{"Sample Quest"});
 
-    struct stat before {};
+    struct stat before { };
     stat(session.archive().c_str(), &before);
     session.save("first.sav", "played on", SavedAt + 100);
     session.run(&TForm1::backup1Click);
     QCOMPARE(session.lastBox().flags, 0);
     QCOMPARE(namesIn(session.history()).size(), std::size_t(1));
-    struct stat kept {};
+    struct stat kept { };
     stat((session.history() + namesIn(session.history())[0]).c_str(), &kept);
     QCOMPARE(kept.st_ino, before.st_ino);
     QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{"Sample Quest"});
@@ -163,7 +162,7 @@ void HistoryWindowTest::restoreKeepsTheReplacedFilesAndCanBeUndone()
     session.run(&TForm1::restore2Click);
     QCOMPARE(session.lastBox().text, RestoreFinished);
     QCOMPARE(session.saved("first.sav"), std::string("played on"));
-    struct stat info {};
+    struct stat info { };
     stat((session.folder / "saves/quest/first.sav").c_str(), &info);
     QCOMPARE(info.st_mtim.tv_sec, SavedAt + 100);
     QCOMPARE(session.saved("second.sav"), std::string("second, as saved"));
@@ -177,17 +176,17 @@ void HistoryWindowTest::aHistoryThatCannotBeWrittenStopsRestoreAndBackup()
     session.folder.writeFile("backup/history", "a file where the folder goes");
 
     session.run(&TForm1::restore1Click);
-    QVERIFY2(session.lastBox().text.starts_with(RestoreFinished + FailedHeading +
-                                                "\nSample Quest：リストア前の控えを作れません（履歴フォルダ「"),
-             session.lastBox().text.c_str());
+    QVERIFY2(session.lastBox().text.starts_with(
+                 RestoreFinished + FailedHeading + "\nSample Quest：リストア前の控えを作れません（履歴フォルダ「"),
+        session.lastBox().text.c_str());
     QCOMPARE(session.saved("first.sav"), std::string("played on"));
 
     // A backup that would replace the archive without keeping it does not run.
     const std::string archived = session.folder.readFile("backup/Sample Quest.lzh");
     session.run(&TForm1::backup1Click);
-    QVERIFY2(session.lastBox().text.starts_with("バックアップ終了しました" + FailedHeading +
-                                                "\nSample Quest：前回の書庫を履歴に残せません（"),
-             session.lastBox().text.c_str());
+    QVERIFY2(session.lastBox().text.starts_with(
+                 "バックアップ終了しました" + FailedHeading + "\nSample Quest：前回の書庫を履歴に残せません（"),
+        session.lastBox().text.c_str());
     QVERIFY(session.folder.readFile("backup/Sample Quest.lzh") == archived);
 }
 

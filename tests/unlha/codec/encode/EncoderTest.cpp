@@ -21,11 +21,12 @@ using Bytes = std::vector<std::uint8_t>;
 // Hands out its bytes in pieces of at most `piece`, as a file read would.
 class PieceSource : public ByteSource {
 public:
-    PieceSource(const Bytes& data, std::size_t piece) : data_(data), piece_(piece) {}
+    PieceSource(const Bytes& data, std::size_t piece) : data_(data), piece_(piece) { }
     std::size_t read(std::uint8_t* buffer, std::size_t n) override
     {
         n = std::min({n, piece_, data_.size() - at_});
-        if (n == 0) return 0;
+        if (n == 0)
+            return 0;
         std::memcpy(buffer, data_.data() + at_, n);
         at_ += n;
         return n;
@@ -48,8 +49,8 @@ struct Encoded {
     Bytes stream;
 };
 
-Encoded encodeWith(LhEncoder& encoder, Method method, const Bytes& data, std::uint64_t giveUpAt,
-                   std::size_t piece = 1 << 20)
+Encoded encodeWith(
+    LhEncoder& encoder, Method method, const Bytes& data, std::uint64_t giveUpAt, std::size_t piece = 1 << 20)
 {
     PieceSource in(data, piece);
     VectorSink out;
@@ -77,15 +78,16 @@ Bytes randomBytes(std::size_t n, unsigned seed, int alphabet = 256)
 {
     std::mt19937 rng(seed);
     Bytes b(n);
-    for (auto& x : b) x = static_cast<std::uint8_t>(rng() % static_cast<unsigned>(alphabet));
+    for (auto& x : b)
+        x = static_cast<std::uint8_t>(rng() % static_cast<unsigned>(alphabet));
     return b;
 }
 
 // Words and numbers with long-range repeats, like text and records.
 Bytes textLike(std::size_t n, unsigned seed)
 {
-    static const char* words[] = {"save ", "slot ", "player ", "level=", "\n", "gold ", "0x1F ",
-                                  "inventory ", "{\"id\":", "}, "};
+    static const char* words[] = {
+        "save ", "slot ", "player ", "level=", "\n", "gold ", "0x1F ", "inventory ", "{\"id\":", "}, "};
     std::mt19937 rng(seed);
     Bytes b;
     while (b.size() < n) {
@@ -102,7 +104,10 @@ Bytes textLike(std::size_t n, unsigned seed)
 
 const Method Methods[] = {Method::Lh5, Method::Lh6, Method::Lh7};
 
-std::string name(Method m) { return std::string(methodId(m)); }
+std::string name(Method m)
+{
+    return std::string(methodId(m));
+}
 
 void expectRoundTrip(Method method, const Bytes& data, std::size_t piece = 1 << 20)
 {
@@ -130,12 +135,14 @@ TEST(Encoder, RoundTripsRepetitiveInput)
     for (Method m : Methods) {
         expectRoundTrip(m, Bytes(100000, 'a'));
         Bytes pattern;
-        for (int i = 0; i < 50000; ++i) pattern.push_back(static_cast<std::uint8_t>("abcabd"[i % 6]));
+        for (int i = 0; i < 50000; ++i)
+            pattern.push_back(static_cast<std::uint8_t>("abcabd"[i % 6]));
         expectRoundTrip(m, pattern);
         // Long runs of zeros with scattered bytes, as in a sparse save file.
         Bytes sparse(300000, 0);
         std::mt19937 rng(7);
-        for (int i = 0; i < 300; ++i) sparse[rng() % sparse.size()] = static_cast<std::uint8_t>(rng() | 1);
+        for (int i = 0; i < 300; ++i)
+            sparse[rng() % sparse.size()] = static_cast<std::uint8_t>(rng() | 1);
         expectRoundTrip(m, sparse);
     }
 }
@@ -146,8 +153,10 @@ TEST(Encoder, StreamsLargeInputThroughTheWindow)
 {
     Bytes data = textLike(600000, 11);
     const Bytes chunk = randomBytes(70000, 12);
-    for (int i = 0; i < 8; ++i) data.insert(data.end(), chunk.begin(), chunk.end());
-    for (Method m : Methods) expectRoundTrip(m, data, 4093);
+    for (int i = 0; i < 8; ++i)
+        data.insert(data.end(), chunk.begin(), chunk.end());
+    for (Method m : Methods)
+        expectRoundTrip(m, data, 4093);
 }
 
 // Inputs of a megabyte or more are cut into parts encoded side by side;
@@ -229,16 +238,18 @@ TEST(Encoder, KeepsTheFinalBlockAtLeastEightBytesAfterLongRuns)
     padded.resize(6 << 20, 0);
     const std::vector<Bytes> inputs = {Bytes(5 << 20, 0xFF), Bytes(9 << 20, 0xFF), Bytes(12 << 20, 0), padded};
     for (Method m : Methods)
-        for (const Bytes& data : inputs) expectRoundTrip(m, data);
+        for (const Bytes& data : inputs)
+            expectRoundTrip(m, data);
 }
 
 // A sink that fails once it has taken `limit` bytes, as a full disk would.
 class FailingSink : public ByteSink {
 public:
-    explicit FailingSink(std::size_t limit) : limit_(limit) {}
+    explicit FailingSink(std::size_t limit) : limit_(limit) { }
     void write(const std::uint8_t*, std::size_t n) override
     {
-        if (n > limit_) throw std::runtime_error("disk full");
+        if (n > limit_)
+            throw std::runtime_error("disk full");
         limit_ -= n;
     }
 
@@ -281,21 +292,23 @@ TEST(Encoder, ReusedEncoderGivesEachStreamWhatAFreshOneWould)
 // needed, come out each as it would alone.
 TEST(Encoder, StreamsUnderWayTogetherComeOutAsEachAloneWould)
 {
-    const std::vector<Bytes> inputs = {textLike(1500000, 31), textLike(20000, 32), randomBytes(30000, 33),
-                                       textLike(2300000, 34), textLike(5000, 35)};
+    const std::vector<Bytes> inputs = {
+        textLike(1500000, 31), textLike(20000, 32), randomBytes(30000, 33), textLike(2300000, 34), textLike(5000, 35)};
     LhEncoder encoder;
     std::vector<VectorSink> sinks(inputs.size());
     std::vector<std::optional<std::uint64_t>> lengths(inputs.size());
     std::size_t collecting = 0;
     auto collectOne = [&] {
         const LhEncoder::Collected part = encoder.collect(sinks[collecting]);
-        if (part.streamEnded) lengths[collecting++] = part.length;
+        if (part.streamEnded)
+            lengths[collecting++] = part.length;
     };
     for (const Bytes& data : inputs) {
         PieceSource in(data, 65536);
         encoder.start(Method::Lh7, in, data.size(), data.size(), collectOne);
     }
-    while (encoder.waiting() > 0) collectOne();
+    while (encoder.waiting() > 0)
+        collectOne();
     ASSERT_EQ(collecting, inputs.size());
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const Encoded alone = encode(Method::Lh7, inputs[i], inputs[i].size());

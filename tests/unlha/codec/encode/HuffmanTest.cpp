@@ -12,7 +12,8 @@ std::uint64_t kraftSum(const std::vector<std::uint8_t>& lengths)
 {
     std::uint64_t sum = 0;
     for (int len : lengths)
-        if (len) sum += std::uint64_t{1} << (MaxCodeLength - len);
+        if (len)
+            sum += std::uint64_t{1} << (MaxCodeLength - len);
     return sum;
 }
 

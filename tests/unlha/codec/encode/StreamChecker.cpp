@@ -9,12 +9,13 @@ struct Fault {
 
 class Bits {
 public:
-    explicit Bits(const std::vector<std::uint8_t>& data) : data_(data) {}
+    explicit Bits(const std::vector<std::uint8_t>& data) : data_(data) { }
     std::uint32_t get(int n)
     {
         std::uint32_t v = 0;
         for (int i = 0; i < n; ++i) {
-            if (pos_ >= data_.size() * 8) throw Fault{"stream ends inside a field"};
+            if (pos_ >= data_.size() * 8)
+                throw Fault{"stream ends inside a field"};
             v = (v << 1) | ((data_[pos_ / 8] >> (7 - pos_ % 8)) & 1u);
             ++pos_;
         }
@@ -34,7 +35,8 @@ class Table {
 public:
     static Table single(int symbol, int size)
     {
-        if (symbol >= size) throw Fault{"single symbol out of range"};
+        if (symbol >= size)
+            throw Fault{"single symbol out of range"};
         Table t;
         t.single_ = symbol;
         return t;
@@ -51,26 +53,31 @@ public:
         std::uint64_t kraft = 0;
         int used = 0;
         for (int len : lengths) {
-            if (len > 16) throw Fault{"code length over 16"};
+            if (len > 16)
+                throw Fault{"code length over 16"};
             if (len > 0) {
                 kraft += std::uint64_t{1} << (16 - len);
                 ++used;
             }
         }
-        if (used < 2) throw Fault{"table with fewer than two codes not in single-symbol form"};
-        if (kraft != (1u << 16)) throw Fault{"incomplete or over-full code"};
+        if (used < 2)
+            throw Fault{"table with fewer than two codes not in single-symbol form"};
+        if (kraft != (1u << 16))
+            throw Fault{"incomplete or over-full code"};
         return t;
     }
     int decode(Bits& in) const
     {
-        if (single_ >= 0) return single_;
+        if (single_ >= 0)
+            return single_;
         std::uint32_t code = 0;
         std::uint32_t first = 0;
         std::size_t offset = 0;
         for (int len = 1; len <= 16; ++len) {
             code = (code << 1) | in.get(1);
             const std::uint32_t count = count_[static_cast<std::size_t>(len)];
-            if (code - first < count) return sorted_[offset + (code - first)];
+            if (code - first < count)
+                return sorted_[offset + (code - first)];
             offset += count;
             first = (first + count) << 1;
         }
@@ -85,16 +92,19 @@ private:
 
 std::vector<int> readPreLengths(Bits& in, int n, int size, bool withSkip)
 {
-    if (n > size) throw Fault{"too many lengths in a pre-coded table"};
+    if (n > size)
+        throw Fault{"too many lengths in a pre-coded table"};
     std::vector<int> lengths(static_cast<std::size_t>(size), 0);
     for (int i = 0; i < n; ++i) {
         int v = static_cast<int>(in.get(3));
         if (v == 7)
-            while (in.get(1) == 1) ++v;
+            while (in.get(1) == 1)
+                ++v;
         lengths[static_cast<std::size_t>(i)] = v;
         if (withSkip && i == 2) {
             const int zeros = static_cast<int>(in.get(2));
-            if (i + zeros >= n) throw Fault{"pre-table skip past its count"};
+            if (i + zeros >= n)
+                throw Fault{"pre-table skip past its count"};
             i += zeros;
         }
     }
@@ -103,8 +113,7 @@ std::vector<int> readPreLengths(Bits& in, int n, int size, bool withSkip)
 
 }  // namespace
 
-std::string checkStream(Method method, const std::vector<std::uint8_t>& stream,
-                        std::uint64_t originalSize)
+std::string checkStream(Method method, const std::vector<std::uint8_t>& stream, std::uint64_t originalSize)
 {
     const int dictBits = dictionaryBits(method);
     const int np = method == Method::Lh5 ? 14 : method == Method::Lh6 ? 16 : 17;
@@ -117,27 +126,34 @@ std::string checkStream(Method method, const std::vector<std::uint8_t>& stream,
         while (out < originalSize) {
             lastBlockStart = in.position();
             const std::uint32_t count = in.get(16);
-            if (count == 0) throw Fault{"block with no codes"};
+            if (count == 0)
+                throw Fault{"block with no codes"};
 
             const int tn = static_cast<int>(in.get(5));
-            const Table t = tn == 0 ? Table::single(static_cast<int>(in.get(5)), 19)
-                                    : Table::of(readPreLengths(in, tn, 19, true));
+            const Table t =
+                tn == 0 ? Table::single(static_cast<int>(in.get(5)), 19) : Table::of(readPreLengths(in, tn, 19, true));
             Table c;
             const int cn = static_cast<int>(in.get(9));
             if (cn == 0) {
                 c = Table::single(static_cast<int>(in.get(9)), 510);
             } else {
-                if (cn > 510) throw Fault{"literal/length count over 510"};
+                if (cn > 510)
+                    throw Fault{"literal/length count over 510"};
                 std::vector<int> lengths(510, 0);
                 int i = 0;
                 while (i < cn) {
                     const int s = t.decode(in);
                     int run = 0;
-                    if (s == 0) run = 1;
-                    else if (s == 1) run = static_cast<int>(in.get(4)) + 3;
-                    else if (s == 2) run = static_cast<int>(in.get(9)) + 20;
-                    else lengths[static_cast<std::size_t>(i++)] = s - 2;
-                    if (i + run > cn) throw Fault{"zero run past the table"};
+                    if (s == 0)
+                        run = 1;
+                    else if (s == 1)
+                        run = static_cast<int>(in.get(4)) + 3;
+                    else if (s == 2)
+                        run = static_cast<int>(in.get(9)) + 20;
+                    else
+                        lengths[static_cast<std::size_t>(i++)] = s - 2;
+                    if (i + run > cn)
+                        throw Fault{"zero run past the table"};
                     i += run;
                 }
                 c = Table::of(lengths);
@@ -147,7 +163,8 @@ std::string checkStream(Method method, const std::vector<std::uint8_t>& stream,
                                     : Table::of(readPreLengths(in, pn, np, false));
 
             for (std::uint32_t k = 0; k < count; ++k) {
-                if (out >= originalSize) throw Fault{"more codes than data"};
+                if (out >= originalSize)
+                    throw Fault{"more codes than data"};
                 const int sym = c.decode(in);
                 if (sym < 256) {
                     ++out;
@@ -155,23 +172,29 @@ std::string checkStream(Method method, const std::vector<std::uint8_t>& stream,
                 }
                 const int length = sym - 253;
                 const int ps = p.decode(in);
-                if (ps >= np) throw Fault{"position symbol out of range"};
+                if (ps >= np)
+                    throw Fault{"position symbol out of range"};
                 const std::uint64_t value =
-                    ps <= 1 ? static_cast<std::uint64_t>(ps)
-                            : (std::uint64_t{1} << (ps - 1)) + in.get(ps - 1);
+                    ps <= 1 ? static_cast<std::uint64_t>(ps) : (std::uint64_t{1} << (ps - 1)) + in.get(ps - 1);
                 const std::uint64_t distance = value + 1;
-                if (distance > out) throw Fault{"match before the start of the data"};
-                if (distance > maxDistance) throw Fault{"distance beyond the window"};
+                if (distance > out)
+                    throw Fault{"match before the start of the data"};
+                if (distance > maxDistance)
+                    throw Fault{"distance beyond the window"};
                 if (out + static_cast<std::uint64_t>(length) > originalSize)
                     throw Fault{"match past the end of the data"};
                 out += static_cast<std::uint64_t>(length);
             }
         }
-        if (out != originalSize) throw Fault{"codes do not add up to the data"};
+        if (out != originalSize)
+            throw Fault{"codes do not add up to the data"};
         const std::uint64_t rest = in.total() - in.position();
-        if (rest >= 8) throw Fault{"bytes after the last code"};
-        if (rest > 0 && in.get(static_cast<int>(rest)) != 0) throw Fault{"non-zero padding"};
-        if (in.total() - lastBlockStart < 64) throw Fault{"final block under 8 bytes"};
+        if (rest >= 8)
+            throw Fault{"bytes after the last code"};
+        if (rest > 0 && in.get(static_cast<int>(rest)) != 0)
+            throw Fault{"non-zero padding"};
+        if (in.total() - lastBlockStart < 64)
+            throw Fault{"final block under 8 bytes"};
     } catch (const Fault& f) {
         return f.what;
     }

@@ -13,7 +13,6 @@ namespace unlha::test {
 // of 1..65535 adding up to the data, a final block of at least 8 bytes, match
 // lengths 3..256, distances within the window and the bytes already out, and
 // nothing but zero padding after the last code.
-std::string checkStream(Method method, const std::vector<std::uint8_t>& stream,
-                        std::uint64_t originalSize);
+std::string checkStream(Method method, const std::vector<std::uint8_t>& stream, std::uint64_t originalSize);
 
 }  // namespace unlha::test
