@@ -122,6 +122,7 @@ std::string failureReason(int resultCode, const std::string& log)
             return path.empty() ? "安全でないファイルが含まれています"
                                 : "安全でないファイルが含まれています（" + path + "）";
         }
+        case result::MemberNotFound: return "指定したファイルがアーカイブにありません";
         default: return "アーカイブの処理に失敗しました（結果 " + std::to_string(resultCode) + "）";
     }
 }

@@ -332,9 +332,12 @@ int extract(const Command& command, Log& log, const Progress& progress)
     } catch (const CommandError& e) {
         throw CommandError(e.code(), std::string(e.what()) + " (nothing was extracted)");
     }
+    // A name asked for and not there is a typing mistake as often as not (a
+    // destination folder that does not exist, a misspelt member): nothing is
+    // extracted rather than less than was asked for.
     for (const std::string& name : command.files)
         if (std::none_of(taken.begin(), taken.end(), [&](const std::string& path) { return covers(name, path); }))
-            log.warning("not in the archive: " + name);
+            fail(result::MemberNotFound, "not in the archive: " + name);
     if (outcome == result::Ok && !extractor.flush())
         outcome = result::ExtractFailed;
     if (outcome != result::Ok) {

@@ -14,5 +14,6 @@ constexpr int SourceNotReadable = 7;   // a file to pack exists but could not be
 constexpr int ExtractFailed = 8;       // a member could not be written to its destination
 constexpr int UnsafeMember = 9;        // a member was refused: ".." in its path, or not a file or folder
 constexpr int InternalError = 10;      // anything else (out of memory, ...)
+constexpr int MemberNotFound = 11;     // x named a member the archive does not hold
 
 }  // namespace unlha::result

@@ -155,11 +155,18 @@ TEST_F(Extract, NamedMembersOnly)
 {
     backUp();
     const std::string out = dir / "out/";
-    const Outcome o = run("x " + q(archive) + " " + q(out) + " " + q(save + "/slot 2.sav") + " " + q(save + "/nope"));
-    ASSERT_EQ(o.code, result::Ok);
-    EXPECT_NE(o.log.find("not in the archive: " + save + "/nope"), std::string::npos) << o.log;
+    const Outcome o = run("x " + q(archive) + " " + q(out) + " " + q(save + "/slot 2.sav"));
+    ASSERT_EQ(o.code, result::Ok) << o.log;
     EXPECT_EQ(filesBelow(out + save).size(), 1u);
     EXPECT_EQ(readText(out + save + "/slot 2.sav"), second);
+
+    // A name the archive does not hold: less than was asked for is nothing.
+    const std::string elsewhere = dir / "elsewhere/";
+    const Outcome missing =
+        run("x " + q(archive) + " " + q(elsewhere) + " " + q(save + "/slot 2.sav") + " " + q(save + "/nope"));
+    EXPECT_EQ(missing.code, result::MemberNotFound);
+    EXPECT_NE(missing.log.find("not in the archive: " + save + "/nope"), std::string::npos) << missing.log;
+    EXPECT_FALSE(std::filesystem::exists(elsewhere + save + "/slot 2.sav"));
 }
 
 // The damage sits in the second member, so a restore that wrote members as

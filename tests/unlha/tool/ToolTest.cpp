@@ -155,9 +155,11 @@ TEST(Tool, ExtractsIntoAnExistingFolderNamedWithoutSlash)
     EXPECT_EQ(readText(dir / "only/in/other.dat"), "other");
     EXPECT_FALSE(exists(dir / "only/in/save.dat"));
 
-    // A name that is no folder is still a member name.
+    // A name that is no folder is still a member name, and one the archive
+    // does not hold (a mistyped destination) is an error, not a success.
     const ToolRun member = runTool({"x", "-n", "Game", "nothing-here"}, dir.path());
     EXPECT_TRUE(has(member.err, "not in the archive: nothing-here")) << member.err;
+    EXPECT_EQ(member.status, 11);
 }
 
 }  // namespace
