@@ -50,19 +50,19 @@ TEST_F(Peers, LhasaListsAndExtractsTheProgramsBackupByteExact)
     ASSERT_EQ(out.code, unlha::result::Ok) << out.log;
     const std::string archive = dir / "backup/Game Title.lzh";
 
-    ASSERT_EQ(shell(dir.path(), "lha l " + shellQuoted(archive), dir / "list.txt", dir / "err.txt"), 0)
+    ASSERT_EQ(shell(dir.path(), "lhasa l " + shellQuoted(archive), dir / "list.txt", dir / "err.txt"), 0)
         << readText(dir / "err.txt");
     const std::string listing = readText(dir / "list.txt");
     for (const std::string& f : files)
         EXPECT_NE(listing.find(f), std::string::npos) << listing;
 
     std::filesystem::create_directories(dir / "lhasa");
-    ASSERT_EQ(shell(dir / "lhasa", "lha xq " + shellQuoted(archive), dir / "x.txt", dir / "err.txt"), 0)
+    ASSERT_EQ(shell(dir / "lhasa", "lhasa xq " + shellQuoted(archive), dir / "x.txt", dir / "err.txt"), 0)
         << readText(dir / "err.txt");
     for (const std::string& f : files)
         EXPECT_TRUE(readText(dir / "lhasa" + f) == readText(f)) << f;
 
-    ASSERT_EQ(shell(dir.path(), "lha t " + shellQuoted(archive), dir / "t.txt", dir / "err.txt"), 0)
+    ASSERT_EQ(shell(dir.path(), "lhasa t " + shellQuoted(archive), dir / "t.txt", dir / "err.txt"), 0)
         << readText(dir / "t.txt");
 }
 

@@ -44,12 +44,15 @@ std::vector<SourceFile> filesFor(Method method)
 
 const char* const Folder = "空のフォルダ/";
 
-enum class Peer { Lhasa, SevenZip, Bsdtar };
+// Debian's `lha` is whichever of lhasa and jlha the alternatives system
+// chose, so each is called by its own name.
+enum class Peer { Lhasa, Jlha, SevenZip, Bsdtar };
 
 std::string extractCommand(Peer peer, const std::string& archive, const std::string& into)
 {
     switch (peer) {
-        case Peer::Lhasa: return "cd " + shellQuoted(into) + " && lha -xf " + shellQuoted(archive);
+        case Peer::Lhasa: return "cd " + shellQuoted(into) + " && lhasa -xf " + shellQuoted(archive);
+        case Peer::Jlha: return "cd " + shellQuoted(into) + " && jlha -xf " + shellQuoted(archive);
         case Peer::SevenZip: return "7z x -y " + shellQuoted("-o" + into) + " " + shellQuoted(archive);
         case Peer::Bsdtar: return "cd " + shellQuoted(into) + " && bsdtar -xf " + shellQuoted(archive);
     }
@@ -58,7 +61,13 @@ std::string extractCommand(Peer peer, const std::string& archive, const std::str
 
 const char* peerName(Peer p)
 {
-    return p == Peer::Lhasa ? "lhasa" : p == Peer::SevenZip ? "7z" : "bsdtar";
+    switch (p) {
+        case Peer::Lhasa: return "lhasa";
+        case Peer::Jlha: return "jlha";
+        case Peer::SevenZip: return "7z";
+        case Peer::Bsdtar: return "bsdtar";
+    }
+    return "";
 }
 
 // Extracts `archive` with the peer into a fresh folder `into`; the peer's
@@ -88,14 +97,12 @@ TEST(Interop, PeersExtractOurArchivesByteExact)
                     writer.addFile(files[i].stored, tmp / ("src" + std::to_string(i)));
                 writer.finish();
             }
-            for (Peer peer : {Peer::Lhasa, Peer::SevenZip, Peer::Bsdtar}) {
+            for (Peer peer : {Peer::Lhasa, Peer::Jlha, Peer::SevenZip, Peer::Bsdtar}) {
                 SCOPED_TRACE(peerName(peer));
                 std::string into = tmp / "out";
                 std::string log = tmp / "peer.log";
                 ASSERT_NO_FATAL_FAILURE(extractWithPeer(peer, archive, into, log));
-                auto nameOf = [&](const std::string& stored) {
-                    return peer == Peer::Lhasa ? lhasaName(stored) : stored;
-                };
+                auto nameOf = [&](const std::string& stored) { return peer == Peer::Jlha ? jlhaName(stored) : stored; };
                 for (const SourceFile& f : files) {
                     fs::path out = fs::path(into) / nameOf(f.stored);
                     ASSERT_TRUE(fs::is_regular_file(out)) << f.stored << "\n" << logText(log);
@@ -117,7 +124,7 @@ TEST(Interop, PeersStripTheRootOfAbsolutePaths)
         writer.addFile("/abs root/file.txt", tmp / "src");
         writer.finish();
     }
-    for (Peer peer : {Peer::Lhasa, Peer::SevenZip, Peer::Bsdtar}) {
+    for (Peer peer : {Peer::Lhasa, Peer::Jlha, Peer::SevenZip, Peer::Bsdtar}) {
         SCOPED_TRACE(peerName(peer));
         std::string into = tmp / "out";
         std::string log = tmp / "peer.log";
@@ -141,7 +148,7 @@ TEST(Interop, PeersReadTheModificationTimeWithItsPartOfASecond)
         writer.addFile("slot.sav", tmp / "src", contents);
         writer.finish();
     }
-    for (Peer peer : {Peer::Lhasa, Peer::SevenZip, Peer::Bsdtar}) {
+    for (Peer peer : {Peer::Lhasa, Peer::Jlha, Peer::SevenZip, Peer::Bsdtar}) {
         SCOPED_TRACE(peerName(peer));
         std::string into = tmp / "out";
         std::string log = tmp / "peer.log";
@@ -150,7 +157,7 @@ TEST(Interop, PeersReadTheModificationTimeWithItsPartOfASecond)
         EXPECT_EQ(readBytes(out.string()), contents.bytes);
         struct stat st { };
         ASSERT_EQ(::stat(out.c_str(), &st), 0);
-        if (peer != Peer::Lhasa) {
+        if (peer != Peer::Jlha) {
             EXPECT_EQ(st.st_mtim.tv_sec, seconds);
         }
         if (peer == Peer::Bsdtar) {

@@ -28,7 +28,7 @@ std::string shellQuoted(const std::string& word)
     return q + "'";
 }
 
-std::string lhasaName(const std::string& path)
+std::string jlhaName(const std::string& path)
 {
     std::string out;
     for (char ch : path) {

@@ -123,7 +123,7 @@ int lhasaExtract(const std::string& archive, const std::string& into)
 {
     fs::create_directories(into);
     QProcess lha;
-    lha.start("lha", {QString::fromStdString("xw=" + into), QString::fromStdString(archive)});
+    lha.start("lhasa", {QString::fromStdString("xw=" + into), QString::fromStdString(archive)});
     lha.waitForFinished(60000);
     return lha.exitStatus() == QProcess::NormalExit ? lha.exitCode() : -1;
 }
@@ -132,7 +132,7 @@ int lhasaExtract(const std::string& archive, const std::string& into)
 QStringList lhasaMembers(const std::string& archive)
 {
     QProcess lha;
-    lha.start("lha", {"l", QString::fromStdString(archive)});
+    lha.start("lhasa", {"l", QString::fromStdString(archive)});
     lha.waitForFinished(60000);
     QStringList names;
     bool inTable = false;
