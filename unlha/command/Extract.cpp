@@ -187,15 +187,28 @@ public:
     // Renames each decoded file over its destination, then flushes once each
     // folder where a file was replaced. The renames follow one another with
     // nothing between them, since a process killed there is the only way to
-    // leave a set of two versions. Each file replaced is held open meanwhile:
-    // a rename that drops a file's last name then does not free its blocks,
-    // which on ext4 takes longer than all the renames together; they are
-    // freed when it is closed after the loop, or by the kernel if the process
-    // dies. Checks made while decoding leave little for a rename to fail on;
-    // if one does, the others still go in place, and the log says how many
-    // did. Returns whether all did.
+    // leave a set of two versions: every file first gets its hidden name
+    // beside its destination (a file that cannot be named stops everything
+    // before the first rename), and each file replaced is held open, so that
+    // a rename that drops a file's last name does not free its blocks, which
+    // on ext4 takes longer than all the renames together; they are freed when
+    // it is closed after the loop, or by the kernel if the process dies.
+    // Checks made while decoding leave little for a rename to fail on; if one
+    // does, the others still go in place, and the log says how many did.
+    // Returns whether all did.
     bool putInPlace()
     {
+        for (const Decoded& d : decoded_) {
+            try {
+                d.file->giveHiddenName();
+            } catch (const IoError& e) {
+                log_.error(std::string("cannot extract ") + d.destination + ": " + e.what());
+                log_.error("nothing was extracted: the archive is restored whole or not at all");
+                decoded_.clear();
+                folders_.clear();
+                return false;
+            }
+        }
         placed_ = true;
         std::vector<int> replaced;
         for (const Decoded& d : decoded_)
