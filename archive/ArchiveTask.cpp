@@ -2,6 +2,7 @@
 
 #include "archive/Archiver.h"
 #include "archive/CommandLine.h"
+#include "unlha/command/CommandLine.h"
 
 #include <fnmatch.h>
 
@@ -57,38 +58,13 @@ std::uint64_t bytesNamed(const std::string& name)
 
 }  // namespace
 
-std::vector<std::string> commandWords(const std::string& commandLine)
-{
-    std::vector<std::string> words;
-    std::string word;
-    bool inWord = false;
-    bool quoted = false;
-    for (const char c : commandLine) {
-        if (c == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (inWord || words.empty())
-                words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord)
-        words.push_back(word);
-    return words;
-}
-
 ArchiveTask backupTask(const ArchiveSettings& settings, const std::string& title, const std::string& fileArgs)
 {
     return {title, settings.backupFolder + title + ".lzh",
         backupCommandLine(settings.archiveCommand, settings.dialogSwitch, settings.backupFolder, title, fileArgs),
         [fileArgs] {
             std::uint64_t total = 0;
-            for (const std::string& name : commandWords(fileArgs))
+            for (const std::string& name : unlha::splitCommandLine(fileArgs))
                 total += bytesNamed(name);
             return total;
         }};

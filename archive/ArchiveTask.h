@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace vesk {
 
@@ -31,9 +30,5 @@ ArchiveTask backupTask(const ArchiveSettings& settings, const std::string& title
 
 // Unpacks an archive of the list back to where its files came from.
 ArchiveTask restoreTask(const ArchiveSettings& settings, const ArchiveFile& archive);
-
-// The words of an archiver command line as the archiver splits them: blanks
-// separate words, double quotes group blanks and are removed.
-std::vector<std::string> commandWords(const std::string& commandLine);
 
 }  // namespace vesk

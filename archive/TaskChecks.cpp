@@ -1,5 +1,7 @@
 #include "archive/TaskChecks.h"
 
+#include "unlha/command/CommandLine.h"
+
 namespace vesk {
 
 std::optional<std::string> refuseUnsafeArchivePath(const ArchiveTask& task)
@@ -13,7 +15,8 @@ std::optional<std::string> refuseUnsafeArchivePath(const ArchiveTask& task)
 
 std::optional<std::string> refuseNonPackingCommand(const ArchiveTask& task)
 {
-    const std::vector<std::string> words = commandWords(task.commandLine);
+    // The command word as the archiver reads it.
+    const std::vector<std::string> words = unlha::splitCommandLine(task.commandLine);
     const std::string command = words.empty() ? std::string() : words.front();
     if (command == "a" || command == "A" || command == "u" || command == "U")
         return std::nullopt;
