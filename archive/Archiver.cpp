@@ -1,8 +1,9 @@
 #include "archive/Archiver.h"
 
+#include "archive/ArchiveMembers.h"
 #include "unlha/command/Unlha.h"
 
-#include <charconv>
+#include <exception>
 #include <vector>
 
 namespace vesk {
@@ -21,22 +22,6 @@ std::string runLogged(const std::string& commandLine, int& code)
     return std::string(output.data());
 }
 
-// The first number of the listing's last line: the total of the sizes.
-std::uint64_t listedTotal(const std::string& listing)
-{
-    const std::size_t end = listing.find_last_not_of('\n');
-    if (end == std::string::npos)
-        return 0;
-    const std::size_t lineBreak = listing.rfind('\n', end);
-    const std::size_t start = lineBreak == std::string::npos ? 0 : lineBreak + 1;
-    const std::string last = listing.substr(start, end + 1 - start);
-    const std::size_t digits = last.find_first_not_of(' ');
-    std::uint64_t total = 0;
-    if (digits != std::string::npos)
-        std::from_chars(last.data() + digits, last.data() + last.size(), total);
-    return total;
-}
-
 class UnlhaLibrary : public Archiver {
 public:
     std::uint16_t version() override { return UnlhaGetVersion(); }
@@ -52,9 +37,14 @@ public:
 
     std::uint64_t unpackedBytes(const std::string& archivePath) override
     {
-        int code = 0;
-        const std::string listing = runLogged("l -n \"" + archivePath + "\"", code);
-        return code == 0 ? listedTotal(listing) : 0;
+        try {
+            std::uint64_t total = 0;
+            for (const unlha::Member& member : archiveMembers(archivePath))
+                total += member.originalSize;
+            return total;
+        } catch (const std::exception&) {
+            return 0;  // the restore itself reports what is wrong with the archive
+        }
     }
 };
 
