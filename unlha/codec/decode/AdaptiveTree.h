@@ -56,7 +56,8 @@ private:
     // Above any count: the root of a growing tree, which is never counted.
     static constexpr std::uint32_t RootOfGrowing = 0xFFFF;
     // Counts stay below CountLimit, and a leaf at depth d needs a count of
-    // at least the (d+1)th Fibonacci number at the root.
+    // at least the (d+1)th Fibonacci number at the root: a deeper walk is
+    // damage. 48 levels fit the 56 bits one refill gives.
     static constexpr int MaxDepth = 48;
     static constexpr std::int16_t NoBlock = -1;
 
