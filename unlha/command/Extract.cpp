@@ -320,7 +320,7 @@ int extract(const Command& command, Log& log, const Progress& progress)
     Extractor extractor(log, progress);
     try {
         endingWith(result::ArchiveNotReadable, "cannot read the archive " + archivePath, [&] {
-            ArchiveReader reader(archivePath);
+            ArchiveReader reader(archivePath, ArchiveStart::FoundInside);
             while (const Member* m = reader.next()) {
                 if (!selected(*m, command.files))
                     continue;
