@@ -256,7 +256,8 @@ TEST(ForeignHeaders, MacBinaryHeadersOfMacintoshMembersAreStripped)
     TempFolder tmp;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trace);
-        const std::vector<Entry> entries = readAll(tmp, foreign::archive({foreign::level1("hello.txt", c.stored, c.os)}));
+        const std::vector<Entry> entries =
+            readAll(tmp, foreign::archive({foreign::level1("hello.txt", c.stored, c.os)}));
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].data, c.extracted);
         EXPECT_EQ(entries[0].member.originalSize, c.stored.size());
@@ -320,10 +321,10 @@ TEST(SelfExtracting, OnlyAFileThatDoesNotBeginAsAnArchiveIsSearched)
     EXPECT_THROW(readAll(tmp, foreign::archive({damaged, second}), ArchiveStart::FoundInside), unlha::FormatError);
 
     const Bytes archive = foreign::archive({second});
-    EXPECT_THROW(readAll(tmp, after(program(ArchiveReader::MaxPrefix), archive), ArchiveStart::FoundInside),
-        unlha::FormatError);
-    EXPECT_EQ(readAll(tmp, after(program(ArchiveReader::MaxPrefix - 100), archive), ArchiveStart::FoundInside).size(),
-        1u);
+    EXPECT_THROW(
+        readAll(tmp, after(program(ArchiveReader::MaxPrefix), archive), ArchiveStart::FoundInside), unlha::FormatError);
+    EXPECT_EQ(
+        readAll(tmp, after(program(ArchiveReader::MaxPrefix - 100), archive), ArchiveStart::FoundInside).size(), 1u);
 }
 
 TEST(EmptyArchive, IsOneZeroByteAndNothingAfterIt)
