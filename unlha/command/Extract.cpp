@@ -49,7 +49,9 @@ mode_t fileMode(const Member& m)
 
 void setTimesAndMode(int fd, const std::string& path, const Member& m)
 {
-    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(m.mtime), 0}};
+    // A member without a time keeps the time of its extraction.
+    const timespec modified = m.mtimeKnown ? timespec{static_cast<time_t>(m.mtime), 0} : timespec{0, UTIME_OMIT};
+    const timespec times[2] = {{0, UTIME_OMIT}, modified};
     if (::fchmod(fd, fileMode(m)) != 0 || ::futimens(fd, times) != 0)
         throw IoError("cannot set the time and permissions of " + path + ": " + systemError(errno));
 }

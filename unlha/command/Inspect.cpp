@@ -65,7 +65,7 @@ int list(const Command& command, Log& log)
         sayWhereFound(reader, log);
         while (const Member* m = reader.next()) {
             log.info(row(std::to_string(m->originalSize), std::to_string(m->packedSize),
-                ratio(m->packedSize, m->originalSize), m->methodId, localTime(m->mtime), m->path));
+                ratio(m->packedSize, m->originalSize), m->methodId, m->mtimeKnown ? localTime(m->mtime) : "", m->path));
             if (!m->comment.empty())
                 log.info(CommentIndent + "comment: " + m->comment);
             ++members;

@@ -22,6 +22,9 @@ struct Member {
     std::uint64_t originalSize = 0;
     std::uint16_t crc = 0;   // CRC-16 of the original data
     std::int64_t mtime = 0;  // seconds since 1970-01-01 UTC
+    // False when the header holds no time: an MS-DOS time field of 0 and no
+    // other time (PMarc on CP/M, which has no clock). mtime is then 0.
+    bool mtimeKnown = true;
     // The part of a second, when the header holds it (a Windows timestamp
     // record of the same second); 100 ns steps.
     std::optional<std::uint32_t> mtimeNanoseconds;

@@ -50,6 +50,7 @@ DosBaseFields readLevel0Or1(HeaderBytes& h, Member& m, std::size_t fixedAfterNam
     m.methodId = c.methodId;
     m.originalSize = c.originalSize;
     m.mtime = fromDosTime(c.time);
+    m.mtimeKnown = c.time != 0;
     m.crc = h.u16(dataCrcAt(b.nameLength));
     b.size1 = c.size1;
     return b;
@@ -102,6 +103,7 @@ void applyExtended(Member& m, const ExtendedFields& f, std::string_view baseFiel
         m.mtime = *f.windowsWriteTime;
     if (f.unixTime)
         m.mtime = *f.unixTime;
+    m.mtimeKnown = m.mtimeKnown || f.unixTime || (f.windowsWriteTime && m.headerLevel < 2);
     if (f.windowsWriteTime && *f.windowsWriteTime == m.mtime)
         m.mtimeNanoseconds = f.windowsWriteNanoseconds;
     if (f.unixMode && !keepsOs9Attributes(m.os))

@@ -93,6 +93,17 @@ TEST_F(ForeignArchive, AZeroByteWithMoreAfterItIsNoEmptyArchive)
     EXPECT_EQ(run("t " + q(file)).code, result::Ok);
 }
 
+TEST_F(ForeignArchive, AMemberWithoutATimeKeepsTheTimeOfItsExtraction)
+{
+    writeArchive(dir / "cpm.pma", foreign::archive({foreign::level0("CPM.TXT", "x", {}, "-lh0-", 0)}));
+    const std::int64_t before = ::time(nullptr);
+    const Outcome out = run("x " + q(dir / "cpm.pma") + " " + q(dir / "out/"));
+    ASSERT_EQ(out.code, result::Ok) << out.log;
+    EXPECT_GE(mtimeOf(dir / "out/cpm.txt"), before);
+    const Outcome listed = run("l " + q(dir / "cpm.pma"));
+    EXPECT_NE(listed.log.find(" -lh0- " + std::string(19, ' ') + " cpm.txt\n"), std::string::npos) << listed.log;
+}
+
 TEST_F(ForeignArchive, AListingShowsACommentUnderItsMember)
 {
     writeArchive(dir / "amiga.lzh",

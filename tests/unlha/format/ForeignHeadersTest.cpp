@@ -124,6 +124,22 @@ TEST(ForeignHeaders, AShortLengthIsOnlyForgivenToOs9_68k)
     EXPECT_THROW(readAll(tmp, other), unlha::FormatError);
 }
 
+TEST(ForeignHeaders, AnMsDosTimeOfZeroIsNoTime)
+{
+    TempFolder tmp;
+    const std::vector<Entry> entries = readAll(tmp,
+        foreign::archive({
+            foreign::level0("CPM.TXT", "x", {}, "-lh0-", 0),
+            foreign::level0("unix.txt", "x", unixArea('U', 0100644), "-lh0-", 0),
+            foreign::level0("dos.txt", "x"),
+        }));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_FALSE(entries[0].member.mtimeKnown);
+    EXPECT_TRUE(entries[1].member.mtimeKnown);
+    EXPECT_EQ(entries[1].member.mtime, foreign::UnixTime);
+    EXPECT_TRUE(entries[2].member.mtimeKnown);
+}
+
 Bytes namelessArchive()
 {
     return foreign::archive({

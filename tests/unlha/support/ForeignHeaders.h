@@ -68,10 +68,10 @@ inline void checksum(Bytes& h)
 // A level-0 member: the name field as stored ('\' separators), then the
 // extension area.
 inline Bytes level0(const std::string& name, const std::string& data, const Bytes& area = {},
-    const std::string& method = "-lh0-", std::uint8_t attribute = 0x20)
+    const std::string& method = "-lh0-", std::uint32_t dosTime = DosTime)
 {
     Bytes h = {0, 0};
-    common(h, method, static_cast<std::uint32_t>(data.size()), data.size(), DosTime, attribute, 0);
+    common(h, method, static_cast<std::uint32_t>(data.size()), data.size(), dosTime, 0x20, 0);
     h.push_back(static_cast<std::uint8_t>(name.size()));
     append(h, name);
     put16(h, crcOf(data));
