@@ -57,12 +57,12 @@ void sayWhereFound(const ArchiveReader& reader, Log& log)
 int list(const Command& command, Log& log)
 {
     const std::string path = regularArchiveToRead(command.archive);
-    log.info(row("size", "packed", "ratio", "meth", "time", "name"));
     std::uint64_t members = 0, size = 0, packed = 0;
     std::string damage;
     try {
         ArchiveReader reader(path, ArchiveStart::FoundInside);
         sayWhereFound(reader, log);
+        log.info(row("size", "packed", "ratio", "meth", "time", "name"));
         while (const Member* m = reader.next()) {
             log.info(row(std::to_string(m->originalSize), std::to_string(m->packedSize),
                 ratio(m->packedSize, m->originalSize), m->methodId, m->mtimeKnown ? localTime(m->mtime) : "", m->path));
