@@ -124,12 +124,13 @@ inline Bytes level2(std::uint8_t os, const std::vector<Record>& records, const s
     common(h, method, static_cast<std::uint32_t>(data.size()), data.size(), UnixTime, 0x20, 2);
     put16(h, crcOf(data));
     h.push_back(os);
-    put16(h, 5);
+    put16(h, 5);  // the CRC record's size
     const Bytes extended = chain(all);
     h.insert(h.end(), extended.begin(), extended.end());
     const auto total = static_cast<std::uint32_t>(h.size() - shortBy);
     h[0] = static_cast<std::uint8_t>(total);
     h[1] = static_cast<std::uint8_t>(total >> 8);
+    // The CRC record is the first, at 26 after the 26-byte base: its CRC at 27.
     const std::uint16_t crc = unlha::crc16(h.data(), h.size());
     h[27] = static_cast<std::uint8_t>(crc);
     h[28] = static_cast<std::uint8_t>(crc >> 8);
