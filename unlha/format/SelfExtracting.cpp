@@ -1,6 +1,7 @@
 #include "unlha/format/SelfExtracting.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "unlha/Error.h"
@@ -12,6 +13,7 @@ namespace unlha {
 namespace {
 
 constexpr std::uint8_t MaxLevel = 3;
+constexpr std::string_view AmigaSelfExtractor = "LhASFX V1.2,";
 
 // The header at `at`, when one reads there whole with its data in the file.
 // Leaves the file just past the header; returns where its data ends.
@@ -60,11 +62,19 @@ std::optional<std::uint64_t> findEmbeddedArchive(InputFile& file, std::uint64_t 
             break;
         have += got;
     }
+    // Amiga's LhASFX carries a small archive of its own inside the program,
+    // after its name: the archive wanted is the next one, when there is one.
+    const std::string_view text(reinterpret_cast<const char*>(prefix.data()), have);
+    const std::size_t amiga = text.find(AmigaSelfExtractor);
+    std::optional<std::uint64_t> programs;
     for (std::size_t at = 1; at + headers::CommonSize <= have; ++at) {
-        if (looksLikeHeader(prefix.data() + at) && archiveAt(file, at))
+        if (!looksLikeHeader(prefix.data() + at) || !archiveAt(file, at))
+            continue;
+        if (amiga == std::string_view::npos || at < amiga || programs)
             return at;
+        programs = at;
     }
-    return std::nullopt;
+    return programs;
 }
 
 }  // namespace unlha

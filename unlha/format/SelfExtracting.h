@@ -15,7 +15,9 @@ bool looksLikeHeader(const std::uint8_t* at);
 // the first `limit` bytes of `file`: the first offset where a whole header
 // reads (its checksum or header CRC right), its data lies within the file,
 // and what follows is another such header or the end marker. Method names
-// in the program's own text fail those checks. Nothing when there is none.
+// in the program's own text fail those checks. After the name of Amiga's
+// LhASFX, whose program holds a small archive of its own, the archive after
+// that one. Nothing when there is none.
 std::optional<std::uint64_t> findEmbeddedArchive(InputFile& file, std::uint64_t limit);
 
 }  // namespace unlha

@@ -328,6 +328,26 @@ TEST(SelfExtracting, TheArchiveIsFoundAfterTheProgram)
     EXPECT_THROW(readAll(tmp, sfx), unlha::FormatError);
 }
 
+TEST(SelfExtracting, AnAmigaSelfExtractorsOwnArchiveIsPassedOver)
+{
+    TempFolder tmp;
+    // An Amiga program begins with a 0 byte (its hunk header 0x3F3).
+    Bytes sfx = {0, 0, 3, 0xF3};
+    for (char c : std::string("LhASFX V1.2, a self-extractor"))
+        sfx.push_back(static_cast<std::uint8_t>(c));
+    const Bytes own = foreign::archive({foreign::level2('A', {{0x01, "LhASFX.part"}}, "code")});
+    sfx = after(after(sfx, own), Bytes(100, 0x4E));
+    const Bytes wanted = foreign::archive({foreign::level2('A', {{0x01, "Game.readme"}}, "read me")});
+    std::vector<Entry> entries = readAll(tmp, after(sfx, wanted), ArchiveStart::FoundInside);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].member.path, "Game.readme");
+
+    // With no other archive after it, its own is all there is.
+    entries = readAll(tmp, sfx, ArchiveStart::FoundInside);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].member.path, "LhASFX.part");
+}
+
 TEST(SelfExtracting, OnlyAFileThatDoesNotBeginAsAnArchiveIsSearched)
 {
     TempFolder tmp;
