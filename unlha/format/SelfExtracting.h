@@ -17,7 +17,8 @@ bool looksLikeHeader(const std::uint8_t* at);
 // and what follows is another such header or the end marker. Method names
 // in the program's own text fail those checks. After the name of Amiga's
 // LhASFX, whose program holds a small archive of its own, the archive after
-// that one. Nothing when there is none.
+// that one. Nothing when there is none. The prefix is read once; at most 64
+// candidates are checked in the file beyond it.
 std::optional<std::uint64_t> findEmbeddedArchive(InputFile& file, std::uint64_t limit);
 
 }  // namespace unlha
