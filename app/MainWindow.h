@@ -1,12 +1,13 @@
 #pragma once
 #include "catalogue/GameEntry.h"
+#include "catalogue/Placeholders.h"
 #include "platform/FileList.h"
 
 #include <QMainWindow>
 
-#include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -60,6 +61,7 @@ public:
     QAction* K4;
     QAction* N1;
     QAction* K5;
+    QAction* definitionReport;  // after the specified items: 定義ファイルの確認
 
     // Popup menu of both lists.
     QMenu* PopupMenu1;
@@ -67,7 +69,10 @@ public:
     QAction* restore4;
 
     // State.
-    std::array<GameEntry, MaxGames> Games;
+    // One slot per listed game; it grows as the game list needs.
+    std::vector<GameEntry> Games;
+    // Expands the definitions' folder lines for one rebuild of the game list.
+    PlaceholderExpander DefinitionPlaceholders;
     bool BatchMode = false;
     std::string BackupFolder;
     std::string ArchiveCommand;
@@ -98,6 +103,7 @@ public:
     // Game list.
     void LoadGameList();
     bool ParseGameDefinition(const std::string& fileName, int slot);
+    void definitionReportClick(QObject* Sender);
 
     // Archives.
     void LoadArchiveList();

@@ -39,10 +39,11 @@ std::vector<std::string> definitionFiles(const std::string& folder)
 std::vector<GameEntry> definitionsTitled(const std::string& definitionFolder, const std::string& title)
 {
     std::vector<GameEntry> found;
+    PlaceholderExpander placeholders;
     for (const std::string& path : definitionFiles(definitionFolder)) {
         GameEntry entry;
         try {
-            if (readGameDefinition(path, entry, CheckFileRule::Ignored) && entry.Title == title)
+            if (readGameDefinition(path, entry, placeholders, CheckFileRule::Ignored) && entry.Title == title)
                 found.push_back(std::move(entry));
         } catch (const std::exception&) {
             // A definition that is cut short or unreadable describes no game.

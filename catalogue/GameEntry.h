@@ -11,7 +11,4 @@ struct GameEntry {
     std::string FileArgs;   // the archiver's file arguments
 };
 
-// Slots in the main window's table of games.
-inline constexpr int MaxGames = 500;
-
 }  // namespace vesk

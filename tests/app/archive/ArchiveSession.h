@@ -9,6 +9,7 @@
 
 #include <QListWidget>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ struct ArchiveSession {
 inline void showGames(TForm1& window, const std::vector<GameEntry>& games)
 {
     window.ListBox1->clear();
+    window.Games.resize(std::max(window.Games.size(), games.size()));
     for (std::size_t i = 0; i < games.size(); ++i) {
         window.Games[i] = games[i];
         appendLine(*window.ListBox1, games[i].Title);
