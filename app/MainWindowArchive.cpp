@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <memory>
 
 // The archive list, backup, restore and deletion.
 
@@ -56,10 +57,17 @@ TaskHooks backupHooks(const TForm1& window)
     return backupHistory(window.BackupFolder, window.HistoryKeep);
 }
 
-// The scope check and the safety copy before each restore.
-TaskHooks restoreHooks(const TForm1& window)
+// The scope check and the safety copy before each restore; relocated
+// archives are noted in `relocated`.
+TaskHooks restoreHooks(const TForm1& window, std::shared_ptr<std::vector<RelocatedArchive>> relocated)
 {
-    return restoreSafety(window.BackupFolder, {programFolder() + "DataFile", window.HistoryKeep});
+    return restoreSafety(window.BackupFolder, {programFolder() + "DataFile", window.HistoryKeep, std::move(relocated)});
+}
+
+void notifyRestore(const OperationResult& result, const std::vector<RelocatedArchive>& relocated)
+{
+    const Notice notice = withRelocations(completionNotice("リストア終了しました", result), relocated, result);
+    application().MessageBox(notice.text, application().title(), notice.flags);
 }
 
 int selectedCount(const QListWidget& list)
@@ -144,14 +152,15 @@ void TForm1::restore1Click(QObject*)
     if (!confirmed(std::string("一括リストアします。よろしいですか？") + RestoreWarning))
         return;
     OperationResult result;
+    const auto relocated = std::make_shared<std::vector<RelocatedArchive>>();
     {
         ProgressDisplay progress(this);
-        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this));
+        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this, relocated));
         for (int i = 0; i < ListBox2->count(); ++i)
             restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, i)), i + 1, ListBox2->count());
         result = restore.result();
     }
-    notify("リストア終了しました", result);
+    notifyRestore(result, *relocated);
 }
 
 void TForm1::restore2Click(QObject*)
@@ -159,9 +168,10 @@ void TForm1::restore2Click(QObject*)
     if (!confirmed(std::string("個別リストアします。よろしいですか？") + RestoreWarning))
         return;
     OperationResult result;
+    const auto relocated = std::make_shared<std::vector<RelocatedArchive>>();
     {
         ProgressDisplay progress(this);
-        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this));
+        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this, relocated));
         const int count = selectedCount(*ListBox2);
         int number = 0;
         for (int i = 0; i < ListBox2->count(); ++i)
@@ -169,7 +179,7 @@ void TForm1::restore2Click(QObject*)
                 restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, i)), ++number, count);
         result = restore.result();
     }
-    notify("リストア終了しました", result);
+    notifyRestore(result, *relocated);
 }
 
 }  // namespace vesk

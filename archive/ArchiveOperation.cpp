@@ -72,14 +72,15 @@ ArchiveOperation::ArchiveOperation(
 {
 }
 
-void ArchiveOperation::run(const ArchiveTask& task, int number, int count)
+void ArchiveOperation::run(const ArchiveTask& given, int number, int count)
 {
+    ArchiveTask task = given;
     runSteps(task, number, count);
     for (const TaskFinish& finish : finishes_)
         finish(task);
 }
 
-void ArchiveOperation::runSteps(const ArchiveTask& task, int number, int count)
+void ArchiveOperation::runSteps(ArchiveTask& task, int number, int count)
 {
     for (const TaskStep& step : steps_) {
         if (std::optional<std::string> reason = step(task)) {

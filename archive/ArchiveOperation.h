@@ -35,8 +35,10 @@ struct OperationResult {
 };
 
 // A step a task goes through before the archiver runs: a check, or work of
-// its own. It gives the reason when the task must stop there.
-using TaskStep = std::function<std::optional<std::string>(const ArchiveTask&)>;
+// its own. It gives the reason when the task must stop there. A step may
+// change the task's command line (a relocated restore names a destination);
+// the steps after it and the archiver see the change.
+using TaskStep = std::function<std::optional<std::string>(ArchiveTask&)>;
 
 // Work that a step began and that ends once the task has ended, whether the
 // archiver ran or a step stopped the task first.
@@ -63,7 +65,7 @@ public:
     const OperationResult& result() const { return result_; }
 
 private:
-    void runSteps(const ArchiveTask& task, int number, int count);
+    void runSteps(ArchiveTask& task, int number, int count);
 
     std::vector<TaskStep> steps_;
     ProgressCallback progress_;

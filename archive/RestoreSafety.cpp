@@ -14,8 +14,24 @@
 
 namespace vesk {
 
+namespace {
+
+// The relocation that brings `members` into the save folder of one of
+// `definitions`, the first that fits.
+std::optional<Relocation> relocationInto(
+    const std::vector<GameEntry>& definitions, const std::vector<unlha::Member>& members)
+{
+    for (const GameEntry& definition : definitions)
+        if (std::optional<Relocation> relocation = relocationOf(definition, members))
+            return relocation;
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> prepareRestore(const RestoreSafety& safety, const std::string& backupFolder,
-    const std::string& archiveName, const std::string& archivePath, std::time_t now)
+    const std::string& archiveName, const std::string& archivePath, std::time_t now,
+    std::optional<Relocation>* relocation)
 {
     // The same file the restore command will open.
     const std::string archiveFile = unlha::archiveToRead(archivePath);
@@ -33,8 +49,17 @@ std::optional<std::string> prepareRestore(const RestoreSafety& safety, const std
         return std::string("アーカイブを読み込めません（") + e.what() + "）";
     }
     const std::string title = titleOfArchive(backupFolder, archiveName);
-    if (auto refusal = restoreScopeRefusal(title, definitionsTitled(safety.definitionFolder, title), members))
-        return refusal;
+    const std::vector<GameEntry> definitions = definitionsTitled(safety.definitionFolder, title);
+    if (auto refusal = restoreScopeRefusal(title, definitions, members)) {
+        std::optional<Relocation> found = relocation ? relocationInto(definitions, members) : std::nullopt;
+        if (!found)
+            return refusal;
+        // Relocated, the members must lie where the definition allows.
+        members = relocated(std::move(members), *found);
+        if (auto stillOutside = restoreScopeRefusal(title, definitions, members))
+            return stillOutside;
+        *relocation = std::move(found);
+    }
     const std::string history = historyFolderOfArchive(backupFolder, archiveName);
     std::string copy;
     try {
