@@ -42,8 +42,8 @@ DefinitionReportWindow::DefinitionReportWindow(QWidget* owner, Examine examine)
     files = new QTreeWidget;
     files->setObjectName(QStringLiteral("files"));
     files->setAccessibleName(QStringLiteral("定義ファイルの一覧"));
-    files->setHeaderLabels({QStringLiteral("ファイル"), QStringLiteral("状態"), QStringLiteral("タイトル"),
-        QStringLiteral("詳しく")});
+    files->setHeaderLabels(
+        {QStringLiteral("ファイル"), QStringLiteral("状態"), QStringLiteral("タイトル"), QStringLiteral("詳しく")});
     files->setRootIsDecorated(false);
     files->setUniformRowHeights(true);  // thousands of rows stay quick to lay out
     files->setAlternatingRowColors(true);

@@ -5,8 +5,8 @@
 
 #include <ctime>
 #include <memory>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 
 namespace vesk {
 

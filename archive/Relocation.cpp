@@ -96,8 +96,8 @@ std::optional<Relocation> relocationOf(const GameEntry& definition, const std::v
             continue;
         }
         std::set<std::string> both;
-        std::set_intersection(common->begin(), common->end(), folders.begin(), folders.end(),
-            std::inserter(both, both.begin()));
+        std::set_intersection(
+            common->begin(), common->end(), folders.begin(), folders.end(), std::inserter(both, both.begin()));
         common = std::move(both);
     }
     if (!common || common->empty())

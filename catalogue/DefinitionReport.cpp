@@ -42,8 +42,8 @@ std::string definitionReportText(const std::vector<DefinitionReportLine>& report
     std::size_t listed = 0;
     for (const DefinitionReportLine& line : report)
         listed += line.state == DefinitionState::Listed ? 1 : 0;
-    std::string text = "定義ファイル " + std::to_string(report.size()) + " 個、一覧に出るゲーム " +
-        std::to_string(listed) + " 本\n";
+    std::string text =
+        "定義ファイル " + std::to_string(report.size()) + " 個、一覧に出るゲーム " + std::to_string(listed) + " 本\n";
     for (const DefinitionReportLine& line : report) {
         text += line.fileName + ": " + definitionStateText(line.state);
         const std::string& detail = line.state == DefinitionState::Listed ? line.title : line.detail;

@@ -9,14 +9,14 @@ namespace vesk {
 // What became of one definition file, for the reader's callers and the
 // definition report.
 enum class DefinitionState {
-    Listed,            // accepted
-    NotInstalled,      // the check file does not open; detail: its full path
-    NotADefinition,    // the first line is not the header; detail: how
-    NoEntry,           // an end marker before the title, folder or check line
-    Placeholder,       // the folder line names what cannot be found; detail: which and why
-    EndsEarly,         // the lines end before an end marker; detail: the error text
-    Unreadable,        // cannot be opened, not a file, or too large; detail: the error text
-    TitleRefused,      // accepted, but a backup refuses its title; detail: why (the report's, never the reader's)
+    Listed,          // accepted
+    NotInstalled,    // the check file does not open; detail: its full path
+    NotADefinition,  // the first line is not the header; detail: how
+    NoEntry,         // an end marker before the title, folder or check line
+    Placeholder,     // the folder line names what cannot be found; detail: which and why
+    EndsEarly,       // the lines end before an end marker; detail: the error text
+    Unreadable,      // cannot be opened, not a file, or too large; detail: the error text
+    TitleRefused,    // accepted, but a backup refuses its title; detail: why (the report's, never the reader's)
 };
 
 struct DefinitionReading {

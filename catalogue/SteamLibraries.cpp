@@ -64,8 +64,8 @@ public:
             ++at_;
             return Kind::Text;
         }
-        while (at_ < text_.size() && !isBlank(text_[at_]) && text_[at_] != '{' && text_[at_] != '}' &&
-            text_[at_] != '"')
+        while (
+            at_ < text_.size() && !isBlank(text_[at_]) && text_[at_] != '{' && text_[at_] != '}' && text_[at_] != '"')
             text += text_[at_++];
         return Kind::Text;
     }
@@ -100,16 +100,10 @@ bool skipBlock(KeyValueTokens& tokens)
     std::string text;
     for (int depth = 1; depth > 0;) {
         switch (tokens.next(text)) {
-        case KeyValueTokens::Kind::End:
-            return false;
-        case KeyValueTokens::Kind::Open:
-            ++depth;
-            break;
-        case KeyValueTokens::Kind::Close:
-            --depth;
-            break;
-        case KeyValueTokens::Kind::Text:
-            break;
+            case KeyValueTokens::Kind::End: return false;
+            case KeyValueTokens::Kind::Open: ++depth; break;
+            case KeyValueTokens::Kind::Close: --depth; break;
+            case KeyValueTokens::Kind::Text: break;
         }
     }
     return true;

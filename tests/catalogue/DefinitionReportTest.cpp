@@ -21,9 +21,8 @@ std::optional<std::string> refuseSlash(const std::string& title)
 
 vesk::PlaceholderExpander onlyHome(const std::string& home)
 {
-    return vesk::PlaceholderExpander([home](const std::string& name) {
-        return name == "HOME" ? std::optional<std::string>(home) : std::nullopt;
-    });
+    return vesk::PlaceholderExpander(
+        [home](const std::string& name) { return name == "HOME" ? std::optional<std::string>(home) : std::nullopt; });
 }
 
 }  // namespace
@@ -81,7 +80,8 @@ TEST(DefinitionReport, EveryFileWithItsStateInListOrder)
     EXPECT_EQ(report[7].title, "A/B");
 
     const std::string text = vesk::definitionReportText(report);
-    EXPECT_TRUE(text.starts_with("定義ファイル 9 個、一覧に出るゲーム 1 本\na-listed.txt: 一覧に出ています（Listed）\n"))
+    EXPECT_TRUE(
+        text.starts_with("定義ファイル 9 個、一覧に出るゲーム 1 本\na-listed.txt: 一覧に出ています（Listed）\n"))
         << text;
     EXPECT_NE(text.find("\nB-absent.TXT: インストールされていません（確認ファイルがありません）（" + home +
                   "/.local/share/none/check.dat）\n"),

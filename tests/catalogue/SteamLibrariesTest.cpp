@@ -1,5 +1,5 @@
-#include "catalogue/Placeholders.h"
 #include "catalogue/SteamLibraries.h"
+#include "catalogue/Placeholders.h"
 
 #include "TempFolder.h"
 
@@ -95,8 +95,8 @@ TEST(SteamLibraries, ProtonPrefixOfAFlatpakOrSnapSteam)
         {"/.var/app/com.valvesoftware.Steam/.local/share/Steam", "/snap/steam/common/.local/share/Steam"}) {
         SteamHome folder;
         folder.library(folder.home() + root, "570");
-        EXPECT_EQ(folder.proton("570").text,
-            folder.home() + root + "/steamapps/compatdata/570/pfx/drive_c/users/steamuser")
+        EXPECT_EQ(
+            folder.proton("570").text, folder.home() + root + "/steamapps/compatdata/570/pfx/drive_c/users/steamuser")
             << root;
     }
 }

@@ -268,10 +268,12 @@ void GameListWindowTest::reportWindowShowsEveryFileFromTheHelpMenu()
     QVERIFY(report);
     QVERIFY(report->isVisible());
     QCOMPARE(report->files->topLevelItemCount(), 3);
-    QCOMPARE(report->files->topLevelItem(1)->text(1), QString::fromUtf8("インストールされていません（確認ファイルがありません）"));
-    QCOMPARE(report->files->topLevelItem(1)->text(3),
-        QString::fromStdString(program.folder / "saves/absent/check.dat"));
-    QCOMPARE(report->files->topLevelItem(2)->text(1), QString::fromUtf8("終わりの印「#EOF」の前でファイルが終わっています"));
+    QCOMPARE(report->files->topLevelItem(1)->text(1),
+        QString::fromUtf8("インストールされていません（確認ファイルがありません）"));
+    QCOMPARE(
+        report->files->topLevelItem(1)->text(3), QString::fromStdString(program.folder / "saves/absent/check.dat"));
+    QCOMPARE(
+        report->files->topLevelItem(2)->text(1), QString::fromUtf8("終わりの印「#EOF」の前でファイルが終わっています"));
     QCOMPARE(report->files->accessibleName(), QString::fromUtf8("定義ファイルの一覧"));
     QVERIFY(report->summary->text().contains(QString::fromUtf8("3 個のうち、一覧に出ているゲームは 1 本")));
 

@@ -45,7 +45,8 @@ TEST(Relocation, OnlyTheFoldersLayoutUnderOneOtherFolderIsRelocated)
         {"the named files", {ann + "system.dat", ann + "slot1.sav"}, fromAnn},
         {"below a named folder, a pattern without regard to case",
             {ann + "data/deep/x.bin", ann + "cfg/a.ini", ann + "data/"}, fromAnn},
-        {"the same name twice in the path takes the longer old folder", {"/old/G/data/data"}, Relocation{"/old/G/data", "/home/bob/.local/share/G"}},
+        {"the same name twice in the path takes the longer old folder", {"/old/G/data/data"},
+            Relocation{"/old/G/data", "/home/bob/.local/share/G"}},
         {"two old folders", {ann + "system.dat", "/home/carl/G/slot1.sav"}, std::nullopt},
         {"a member the file lines do not name", {ann + "system.dat", ann + ".bashrc"}, std::nullopt},
         {"a planted file", {"/etc/passwd"}, std::nullopt},
@@ -66,7 +67,8 @@ TEST(Relocation, OnlyTheFoldersLayoutUnderOneOtherFolderIsRelocated)
         }
     }
     EXPECT_FALSE(vesk::relocationOf(definition("/home/bob/G/", {}), {member(ann + "system.dat")}));
-    EXPECT_EQ(vesk::relocated({member(ann + "data/x.bin")}, fromAnn).front().path, "/home/bob/.local/share/G/data/x.bin");
+    EXPECT_EQ(
+        vesk::relocated({member(ann + "data/x.bin")}, fromAnn).front().path, "/home/bob/.local/share/G/data/x.bin");
 }
 
 namespace {

@@ -608,9 +608,10 @@ void EndToEndTest::definitionReportOnTheTerminalForTwoUsers()
     batch.run({"--check-definitions"}, batch.folder / "ann");
     QCOMPARE(batch.program.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(batch.program.readAllStandardOutput()),
-        QString::fromUtf8("定義ファイル 2 個、一覧に出るゲーム 1 本\n"
-                          "game.txt: 一覧に出ています（Game）\n"
-                          "half.txt: 終わりの印「#EOF」の前でファイルが終わっています（ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています）\n"));
+        QString::fromUtf8(
+            "定義ファイル 2 個、一覧に出るゲーム 1 本\n"
+            "game.txt: 一覧に出ています（Game）\n"
+            "half.txt: 終わりの印「#EOF」の前でファイルが終わっています（ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています）\n"));
 
     batch.run({"--check-definitions"}, batch.folder / "bob");
     QVERIFY(QString::fromUtf8(batch.program.readAllStandardOutput())
