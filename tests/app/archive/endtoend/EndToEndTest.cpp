@@ -219,6 +219,7 @@ private slots:
     void batchRunBacksEveryGameUp();
     void batchRunWithFailureEndsWithStatus1();
     void definitionReportOnTheTerminalForTwoUsers();
+    void restoreFromAnotherHomeSaysWhereItWent();
 };
 
 void EndToEndTest::restoreBringsBackEveryByteAndTime()
@@ -618,6 +619,32 @@ void EndToEndTest::definitionReportOnTheTerminalForTwoUsers()
                 .contains(QString::fromStdString("game.txt: インストールされていません（確認ファイルがありません）（" +
                     batch.folder / "bob/.local/share/game/check.dat" + "）\n")));
     QVERIFY(!batch.folder.exists("backup"));
+}
+
+// The player's own archive, made under another home, comes back into
+// today's save folder byte for byte; the notice says from where to where.
+void EndToEndTest::restoreFromAnotherHomeSaysWhereItWent()
+{
+    Session session;
+    const SaveGame before(session.folder, "Game", "ann/G", {"slot1.sav", "data/slot2.sav"});
+    showGames(*session.window, {before.entry});
+    const Snapshot saved = snapshot(before);
+    session.run(&TForm1::backup1Click);
+
+    // The new home: the old folder and its definition are gone; today's
+    // definition names another folder, which holds other saves.
+    fs::remove_all(session.folder / "saves/ann");
+    fs::remove(session.folder / "DataFile/ann-G.txt");
+    const SaveGame today(session.folder, "Game", "bob/G", {"slot1.sav", "data/slot2.sav"});
+    session.run(&TForm1::restore1Click);
+
+    QCOMPARE(session.lastBox().text,
+        "リストア終了しました\n\n次の書庫は、今のセーブフォルダへ移して書き戻しました：\nGame：" +
+            session.folder / "saves/ann/G" + " → " + session.folder / "saves/bob/G");
+    QCOMPARE(session.lastBox().flags, 0);
+    QVERIFY(snapshot(today).bytes == saved.bytes);
+    QVERIFY(snapshot(today).times == saved.times);
+    QVERIFY(!fs::exists(session.folder / "saves/ann"));
 }
 
 QTEST_MAIN(EndToEndTest)
