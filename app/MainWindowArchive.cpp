@@ -59,9 +59,11 @@ TaskHooks backupHooks(const TForm1& window)
 
 // The scope check and the safety copy before each restore; relocated
 // archives are noted in `relocated`.
-TaskHooks restoreHooks(const TForm1& window, std::shared_ptr<std::vector<RelocatedArchive>> relocated)
+TaskHooks restoreHooks(
+    const TForm1& window, Archiver& archiver, std::shared_ptr<std::vector<RelocatedArchive>> relocated)
 {
-    return restoreSafety(window.BackupFolder, {programFolder() + "DataFile", window.HistoryKeep, std::move(relocated)});
+    return restoreSafety(
+        archiver, window.BackupFolder, {programFolder() + "DataFile", window.HistoryKeep, std::move(relocated)});
 }
 
 void notifyRestore(const OperationResult& result, const std::vector<RelocatedArchive>& relocated)
@@ -113,9 +115,9 @@ void TForm1::backup1Click(QObject*)
     OperationResult result;
     {
         ProgressDisplay progress(this);
-        ArchiveOperation backup = backupOperation(progress.callback(), backupHooks(*this));
+        ArchiveOperation backup = backupOperation(*archiver_, progress.callback(), backupHooks(*this));
         for (int i = 0; i < ListBox1->count(); ++i)
-            backup.run(backupTask(archiveSettings(*this), Games[i].Title, Games[i].FileArgs), i + 1, ListBox1->count());
+            backup.run(backupTask(archiveSettings(*this), Games[i]), i + 1, ListBox1->count());
         result = backup.result();
     }
     if (BatchMode && !result.failures.empty()) {
@@ -133,12 +135,12 @@ void TForm1::backup2Click(QObject*)
     OperationResult result;
     {
         ProgressDisplay progress(this);
-        ArchiveOperation backup = backupOperation(progress.callback(), backupHooks(*this));
+        ArchiveOperation backup = backupOperation(*archiver_, progress.callback(), backupHooks(*this));
         const int count = selectedCount(*ListBox1);
         int number = 0;
         for (int i = 0; i < ListBox1->count(); ++i)
             if (ListBox1->item(i)->isSelected())
-                backup.run(backupTask(archiveSettings(*this), Games[i].Title, Games[i].FileArgs), ++number, count);
+                backup.run(backupTask(archiveSettings(*this), Games[i]), ++number, count);
         result = backup.result();
     }
     FileListBox2.setDirectory(BackupFolder);
@@ -155,7 +157,8 @@ void TForm1::restore1Click(QObject*)
     const auto relocated = std::make_shared<std::vector<RelocatedArchive>>();
     {
         ProgressDisplay progress(this);
-        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this, relocated));
+        ArchiveOperation restore =
+            restoreOperation(*archiver_, progress.callback(), restoreHooks(*this, *archiver_, relocated));
         for (int i = 0; i < ListBox2->count(); ++i)
             restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, i)), i + 1, ListBox2->count());
         result = restore.result();
@@ -171,7 +174,8 @@ void TForm1::restore2Click(QObject*)
     const auto relocated = std::make_shared<std::vector<RelocatedArchive>>();
     {
         ProgressDisplay progress(this);
-        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this, relocated));
+        ArchiveOperation restore =
+            restoreOperation(*archiver_, progress.callback(), restoreHooks(*this, *archiver_, relocated));
         const int count = selectedCount(*ListBox2);
         int number = 0;
         for (int i = 0; i < ListBox2->count(); ++i)

@@ -22,22 +22,22 @@ TaskHooks backupHistory(const std::string& backupFolder, int keep)
         }
         return std::nullopt;
     };
-    TaskFinish settle = [pending](const ArchiveTask&) {
+    TaskFinish settle = [pending](const ArchiveTask&, const std::optional<unlha::Outcome>& outcome) {
         if (*pending)
-            (*pending)->settle();
+            (*pending)->settle(outcome && outcome->pack.archiveChanged);
         pending->reset();
     };
     return {{keepGeneration}, {settle}};
 }
 
-TaskHooks restoreSafety(const std::string& backupFolder, const RestoreSafety& safety)
+TaskHooks restoreSafety(Archiver& archiver, const std::string& backupFolder, const RestoreSafety& safety)
 {
     // Tasks run one after another, so one relocation at most is staged.
     auto stage = std::make_shared<std::unique_ptr<RelocationStage>>();
-    TaskStep prepare = [=](ArchiveTask& task) -> std::optional<std::string> {
+    TaskStep prepare = [=, &archiver](ArchiveTask& task) -> std::optional<std::string> {
         std::optional<Relocation> relocation;
-        if (auto refusal =
-                prepareRestore(safety, backupFolder, task.name, task.archivePath, std::time(nullptr), &relocation))
+        if (auto refusal = prepareRestore(
+                archiver, safety, backupFolder, task.name, task.archivePath, std::time(nullptr), &relocation))
             return refusal;
         if (!relocation)
             return std::nullopt;
@@ -54,7 +54,7 @@ TaskHooks restoreSafety(const std::string& backupFolder, const RestoreSafety& sa
             safety.relocated->push_back({task.name, *relocation});
         return std::nullopt;
     };
-    TaskFinish unstage = [stage](const ArchiveTask&) { stage->reset(); };
+    TaskFinish unstage = [stage](const ArchiveTask&, const std::optional<unlha::Outcome>&) { stage->reset(); };
     return {{prepare}, {unstage}};
 }
 

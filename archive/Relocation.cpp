@@ -1,7 +1,6 @@
 #include "archive/Relocation.h"
 
 #include "archive/ArchiveMembers.h"
-#include "unlha/command/CommandLine.h"
 #include "unlha/command/MemberPath.h"
 
 #include <fnmatch.h>
@@ -51,14 +50,16 @@ bool matches(const std::string& line, const std::string& name)
 }
 
 // The file lines of a definition, each as the components of its path below
-// the save folder.
+// the save folder. A line that climbs out of the folder ("../config") is no
+// part of the folder's layout.
 std::vector<std::vector<std::string>> fileLines(const GameEntry& definition)
 {
     std::vector<std::vector<std::string>> lines;
-    for (const std::string& word : unlha::splitCommandLine(definition.FileArgs))
-        if (word.starts_with(definition.Folder))
-            if (std::vector<std::string> parts = components(word.substr(definition.Folder.size())); !parts.empty())
-                lines.push_back(std::move(parts));
+    for (const std::string& line : definition.FileLines) {
+        std::vector<std::string> parts = components(line);
+        if (!parts.empty() && std::find(parts.begin(), parts.end(), "..") == parts.end())
+            lines.push_back(std::move(parts));
+    }
     return lines;
 }
 
@@ -81,14 +82,14 @@ bool atOrBelow(const std::string& path, const std::string& folder)
 
 }  // namespace
 
-std::optional<Relocation> relocationOf(const GameEntry& definition, const std::vector<unlha::Member>& members)
+std::optional<Relocation> relocationOf(const GameEntry& definition, const std::vector<unlha::ListedMember>& members)
 {
     const std::vector<std::vector<std::string>> lines = fileLines(definition);
     if (lines.empty() || members.empty())
         return std::nullopt;
     std::optional<std::set<std::string>> common;
-    for (const unlha::Member& member : members) {
-        if (member.isDirectory())
+    for (const unlha::ListedMember& member : members) {
+        if (member.folder)
             continue;  // folders hold no data; they are checked below
         const std::set<std::string> folders = oldFolders(restoredPath(member), lines);
         if (!common) {
@@ -107,15 +108,15 @@ std::optional<Relocation> relocationOf(const GameEntry& definition, const std::v
     const std::string to = unlha::absolutePath(definition.Folder);
     if (from == to || to == "/")
         return std::nullopt;
-    for (const unlha::Member& member : members)
+    for (const unlha::ListedMember& member : members)
         if (!atOrBelow(restoredPath(member), from))
             return std::nullopt;
     return Relocation{from, to};
 }
 
-std::vector<unlha::Member> relocated(std::vector<unlha::Member> members, const Relocation& relocation)
+std::vector<unlha::ListedMember> relocated(std::vector<unlha::ListedMember> members, const Relocation& relocation)
 {
-    for (unlha::Member& member : members)
+    for (unlha::ListedMember& member : members)
         member.path = relocation.to + restoredPath(member).substr(relocation.from.size());
     return members;
 }

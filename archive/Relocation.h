@@ -1,6 +1,6 @@
 #pragma once
 #include "catalogue/GameEntry.h"
-#include "unlha/format/Archive.h"
+#include "unlha/command/Members.h"
 
 #include <optional>
 #include <string>
@@ -24,10 +24,10 @@ struct Relocation {
 // they do not, when the old folder would be the root or today's folder
 // itself, or when the definition has no file lines. Where several old
 // folders fit, the longest is taken.
-std::optional<Relocation> relocationOf(const GameEntry& definition, const std::vector<unlha::Member>& members);
+std::optional<Relocation> relocationOf(const GameEntry& definition, const std::vector<unlha::ListedMember>& members);
 
 // The members with their paths as the relocated restore writes them.
-std::vector<unlha::Member> relocated(std::vector<unlha::Member> members, const Relocation& relocation);
+std::vector<unlha::ListedMember> relocated(std::vector<unlha::ListedMember> members, const Relocation& relocation);
 
 // The restore writes the relocated members through a staging folder made
 // inside today's save folder: `<to>/.vesk-relocation-XXXXXX/<from>` is a

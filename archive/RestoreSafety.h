@@ -1,4 +1,5 @@
 #pragma once
+#include "archive/Archiver.h"
 #include "archive/Relocation.h"
 
 #include <ctime>
@@ -35,8 +36,8 @@ struct RestoreSafety {
 // but are one definition's layout under another folder (relocationOf) may
 // run relocated: `relocation` is set, and the safety copy holds the live
 // files at the relocated paths. Without it, such an archive is refused.
-std::optional<std::string> prepareRestore(const RestoreSafety& safety, const std::string& backupFolder,
-    const std::string& archiveName, const std::string& archivePath, std::time_t now,
+std::optional<std::string> prepareRestore(Archiver& archiver, const RestoreSafety& safety,
+    const std::string& backupFolder, const std::string& archiveName, const std::string& archivePath, std::time_t now,
     std::optional<Relocation>* relocation = nullptr);
 
 }  // namespace vesk

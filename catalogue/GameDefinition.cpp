@@ -92,17 +92,13 @@ DefinitionReading readLines(
     if (check == CheckFileRule::MustOpen && !opensForReading(entry.Folder + entry.CheckFile))
         return {DefinitionState::NotInstalled, entry.Folder + entry.CheckFile};
 
-    entry.FileArgs.clear();
+    entry.FileLines.clear();
     for (;;) {
         const std::string& line = lines.line(next++);
         if (isEndMarker(line))
             return {};
-        if (isSkipped(line))
-            continue;
-        entry.FileArgs += '"';
-        entry.FileArgs += entry.Folder;
-        entry.FileArgs += line;
-        entry.FileArgs += "\" ";
+        if (!isSkipped(line))
+            entry.FileLines.push_back(line);
     }
 }
 

@@ -59,10 +59,10 @@ struct Program {
         folder.writeFile("DataFile/" + fileName, text);
     }
 
-    std::unique_ptr<TForm1> start(std::vector<std::string> arguments = {}) const
+    std::unique_ptr<TForm1> start(std::vector<std::string> arguments = {})
     {
         application().setArguments(std::move(arguments));
-        return std::make_unique<TForm1>();
+        return std::make_unique<TForm1>(borrowed(archiver));
     }
 };
 
@@ -139,7 +139,7 @@ void GameListWindowTest::startUpListsAcceptedGamesInNameOrder()
     QCOMPARE(titles(*window), (std::vector<std::string>{"Alpha", "Beta", "Beta", "Gamma"}));
     const std::string betaSaves = program.saveFolder("b2.txt") + "/";
     QCOMPARE(window->Games[2].Folder, betaSaves);
-    QCOMPARE(window->Games[2].FileArgs, "\"" + betaSaves + "a.sav\" \"" + betaSaves + "b.sav\" ");
+    QCOMPARE(window->Games[2].FileLines, (std::vector<std::string>{"a.sav", "b.sav"}));
     QVERIFY(program.boxes.shown().empty());
     expectNothingCurrent(*window);
 }

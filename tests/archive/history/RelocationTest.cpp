@@ -14,20 +14,14 @@ using vesk::Relocation;
 
 namespace {
 
-unlha::Member member(const std::string& path)
+unlha::ListedMember member(const std::string& path)
 {
-    unlha::Member m;
-    m.methodId = path.ends_with("/") ? "-lhd-" : "-lh5-";
-    m.path = path;
-    return m;
+    return {path, 0, path.ends_with("/")};
 }
 
 GameEntry definition(const std::string& folder, const std::vector<std::string>& fileLines)
 {
-    GameEntry entry{"G", folder, "check.dat", ""};
-    for (const std::string& line : fileLines)
-        entry.FileArgs += "\"" + folder + line + "\" ";
-    return entry;
+    return {"G", folder, "check.dat", fileLines};
 }
 
 }  // namespace
@@ -56,7 +50,7 @@ TEST(Relocation, OnlyTheFoldersLayoutUnderOneOtherFolderIsRelocated)
         {"no members", {}, std::nullopt},
     };
     for (const auto& c : cases) {
-        std::vector<unlha::Member> members;
+        std::vector<unlha::ListedMember> members;
         for (const std::string& path : c.members)
             members.push_back(member(path));
         const std::optional<Relocation> found = vesk::relocationOf(bob, members);
@@ -98,8 +92,8 @@ struct NewHome : SaveSet {
     vesk::OperationResult restore(std::vector<vesk::RelocatedArchive>& relocated) const
     {
         auto noted = std::make_shared<std::vector<vesk::RelocatedArchive>>();
-        vesk::ArchiveOperation operation =
-            vesk::restoreOperation({}, vesk::restoreSafety(backupFolder(), {definitionFolder(), 5, noted}));
+        vesk::ArchiveOperation operation = vesk::restoreOperation(
+            archiver(), {}, vesk::restoreSafety(archiver(), backupFolder(), {definitionFolder(), 5, noted}));
         operation.run(vesk::restoreTask({backupFolder(), "a", "-n"}, vesk::archiveNamed(title())), 1, 1);
         relocated = *noted;
         return operation.result();
@@ -136,7 +130,7 @@ TEST(Relocation, AnArchiveFromAnotherHomeIsRestoredIntoTodaysFolder)
     // The safety copy holds bob's live file as it was.
     const std::vector<std::string> kept = SaveSet::namesIn(set.backupFolder() + "history/Sample Quest");
     ASSERT_EQ(kept.size(), 1u);
-    const auto members = vesk::archiveMembers(set.backupFolder() + "history/Sample Quest/" + kept[0]);
+    const auto members = SaveSet::archiver().members(set.backupFolder() + "history/Sample Quest/" + kept[0]).members;
     ASSERT_EQ(members.size(), 1u);
     EXPECT_EQ(vesk::restoredPath(members[0]), set.newFolder() + "system.dat");
 }
