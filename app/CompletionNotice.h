@@ -25,6 +25,11 @@ Notice completionNotice(const std::string& finished, const OperationResult& resu
 // "name：old folder → today's folder" per relocated archive that did not fail.
 Notice withRelocations(Notice notice, const std::vector<RelocatedArchive>& relocated, const OperationResult& result);
 
+// The notice of a command that says nothing when it succeeds (a deletion):
+// "次の処理に失敗しました：" and one line "name：reason" per failure, with the
+// warning icon.
+Notice failureNotice(const OperationResult& result);
+
 // For a run nobody watches: the same list of failures on `out`, each line
 // after "<caption>: ".
 void reportFailures(std::ostream& out, const std::string& caption, const OperationResult& result);

@@ -1,11 +1,14 @@
 #pragma once
+#include "archive/ArchiveOperation.h"
 #include "archive/Archiver.h"
+#include "archive/RestoreSafety.h"
 #include "catalogue/GameEntry.h"
 #include "catalogue/Placeholders.h"
 #include "platform/FileList.h"
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -124,6 +127,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Which lines of a list a command takes.
+    enum class Lines { All, Selected };
+    // Runs `take` on the lines a command takes, from the top: every line, or
+    // the selected ones, each with its number among them and their count.
+    static void forEachLine(
+        const QListWidget& list, Lines which, const std::function<void(int row, int number, int count)>& take);
+    OperationResult backUp(Lines which);
+    // The archives it relocated into today's save folders are put in `relocated`.
+    OperationResult restore(Lines which, std::vector<RelocatedArchive>& relocated);
+
     std::unique_ptr<Archiver> archiver_;
 
     void buildLayout();
