@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 
 namespace vesk {
 
@@ -75,6 +76,20 @@ std::set<std::string> oldFolders(const std::string& path, const std::vector<std:
     return folders;
 }
 
+constexpr std::string_view StagePrefix = ".vesk-relocation-";
+
+// A stage left by a program killed during a relocated restore holds a link
+// back to the save folder, which a later backup of a folder pattern must not
+// walk into. Removing it removes the links, never what they lead to.
+void removeStaleStages(const std::string& folder)
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+        if (entry.path().filename().string().starts_with(StagePrefix) && entry.is_directory(ignored) &&
+            !entry.is_symlink(ignored))
+            std::filesystem::remove_all(entry.path(), ignored);
+}
+
 bool atOrBelow(const std::string& path, const std::string& folder)
 {
     return path == folder || (path.starts_with(folder) && path[folder.size()] == '/');
@@ -132,7 +147,8 @@ RelocationStage::RelocationStage(const Relocation& relocation)
         errno = made.value();
         fail("セーブフォルダを作れません", relocation.to);
     }
-    std::string stage = relocation.to + "/.vesk-relocation-XXXXXX";
+    removeStaleStages(relocation.to);
+    std::string stage = relocation.to + "/" + std::string(StagePrefix) + "XXXXXX";
     if (!mkdtemp(stage.data()))
         fail("書き戻しの準備ができません", relocation.to);
     folders_.push_back(stage);

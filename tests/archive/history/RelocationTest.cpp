@@ -104,7 +104,7 @@ struct NewHome : SaveSet {
 
 // After a move to a new home, the player's own archive comes back into the
 // new save folder byte for byte, with its times; the live files it replaces
-// are kept first, and no staging folder is left behind.
+// are kept first, and no staging folder is left behind, nor an old one.
 TEST(Relocation, AnArchiveFromAnotherHomeIsRestoredIntoTodaysFolder)
 {
     NewHome set;
@@ -112,6 +112,9 @@ TEST(Relocation, AnArchiveFromAnotherHomeIsRestoredIntoTodaysFolder)
     std::filesystem::remove_all(set.path() + "ann");
     set.defineAsBob({"system.dat", "data"});
     set.write("bob/G/system.dat", "bob's live file");
+    // A stage left behind by a killed restore goes, and only its link.
+    std::filesystem::create_directories(set.newFolder() + ".vesk-relocation-old/x");
+    std::filesystem::create_directory_symlink(set.newFolder(), set.newFolder() + ".vesk-relocation-old/x/G");
 
     std::vector<vesk::RelocatedArchive> relocated;
     const vesk::OperationResult result = set.restore(relocated);
