@@ -34,10 +34,13 @@ TaskHooks restoreSafety(Archiver& archiver, const std::string& backupFolder, con
 {
     // Tasks run one after another, so one relocation at most is staged.
     auto stage = std::make_shared<std::unique_ptr<RelocationStage>>();
+    RestoreSafety scanned = safety;
+    if (!scanned.definitions)
+        scanned.definitions = std::make_shared<DefinitionScan>(safety.definitionFolder);
     TaskStep prepare = [=, &archiver](ArchiveTask& task) -> std::optional<std::string> {
         std::optional<Relocation> relocation;
         if (auto refusal = prepareRestore(
-                archiver, safety, backupFolder, task.name, task.archivePath, std::time(nullptr), &relocation))
+                archiver, scanned, backupFolder, task.name, task.archivePath, std::time(nullptr), &relocation))
             return refusal;
         if (!relocation)
             return std::nullopt;
@@ -50,8 +53,8 @@ TaskHooks restoreSafety(Archiver& archiver, const std::string& backupFolder, con
             return std::string(e.what());
         }
         task.commandLine += " \"" + (*stage)->destination() + "\"";
-        if (safety.relocated)
-            safety.relocated->push_back({task.name, *relocation});
+        if (scanned.relocated)
+            scanned.relocated->push_back({task.name, *relocation});
         return std::nullopt;
     };
     TaskFinish unstage = [stage](const ArchiveTask&, const std::optional<unlha::Outcome>&) { stage->reset(); };

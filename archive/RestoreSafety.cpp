@@ -34,7 +34,8 @@ std::optional<std::string> prepareRestore(Archiver& archiver, const RestoreSafet
         return failureReason(listing.outcome);
     std::vector<unlha::ListedMember> members = listing.members;
     const std::string title = titleOfArchive(backupFolder, archiveName);
-    const std::vector<GameEntry> definitions = definitionsTitled(safety.definitionFolder, title);
+    const std::vector<GameEntry> definitions =
+        safety.definitions ? safety.definitions->titled(title) : definitionsTitled(safety.definitionFolder, title);
     if (auto refusal = restoreScopeRefusal(title, definitions, members)) {
         std::optional<Relocation> found = relocation ? relocationInto(definitions, members) : std::nullopt;
         if (!found)

@@ -1,6 +1,7 @@
 #pragma once
 #include "archive/Archiver.h"
 #include "archive/Relocation.h"
+#include "catalogue/DefinitionScan.h"
 
 #include <ctime>
 #include <memory>
@@ -23,6 +24,9 @@ struct RestoreSafety {
     // Where the relocated restores are noted for the completion notice; none
     // when nobody asks.
     std::shared_ptr<std::vector<RelocatedArchive>> relocated = {};
+    // The definitions, read once for a whole operation; without it each
+    // restore reads the definition folder itself.
+    std::shared_ptr<DefinitionScan> definitions = {};
 };
 
 // The steps that run before the archiver restores the archive of the list
