@@ -149,7 +149,7 @@ int main(int argc, char** argv)
     int shown = 0;
     report("start-up (window made, every definition read)", timed(options.runs, [&] {
         TForm1 window;
-        shown = window.ListBox1->count();
+        shown = window.findChild<QListWidget*>("ListBox1")->count();
     }));
     if (shown != options.installed) {
         std::fprintf(stderr, "listed %d games, expected %d\n", shown, options.installed);
@@ -169,25 +169,28 @@ int main(int argc, char** argv)
     TForm1 window;
     window.show();
     QApplication::processEvents();
+    // The window keeps its controls to itself; they go by their designed names.
+    QListWidget* list = window.findChild<QListWidget*>("ListBox1");
+    QTabBar* tabs = window.findChild<QTabBar*>("TabControl1");
     report("refresh (F4)", timed(options.runs, [&] {
         window.K2Click(&window);
         QApplication::processEvents();
     }));
     report("select every line and paint", timed(options.runs, [&] {
-        window.ListBox1->selectAll();
-        window.ListBox1->viewport()->repaint();
-        window.ListBox1->clearSelection();
+        list->selectAll();
+        list->viewport()->repaint();
+        list->clearSelection();
     }));
     report("scroll to the last line and paint", timed(options.runs, [&] {
-        window.ListBox1->scrollToBottom();
-        window.ListBox1->viewport()->repaint();
-        window.ListBox1->scrollToTop();
-        window.ListBox1->viewport()->repaint();
+        list->scrollToBottom();
+        list->viewport()->repaint();
+        list->scrollToTop();
+        list->viewport()->repaint();
     }));
     report("switch tabs there and back", timed(options.runs, [&] {
-        window.TabControl1->setCurrentIndex(1);
+        tabs->setCurrentIndex(1);
         QApplication::processEvents();
-        window.TabControl1->setCurrentIndex(0);
+        tabs->setCurrentIndex(0);
         QApplication::processEvents();
     }));
 

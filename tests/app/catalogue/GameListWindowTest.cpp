@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/ListText.h"
 
+#include "Controls.h"
 #include "FakeArchiver.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempProgramFolder.h"
@@ -69,15 +70,15 @@ struct Program {
 QStringList shownLines(const TForm1& window)
 {
     QStringList lines;
-    for (int row = 0; row < window.ListBox1->count(); ++row)
-        lines << window.ListBox1->item(row)->text();
+    for (int row = 0; row < control<QListWidget>(window, "ListBox1")->count(); ++row)
+        lines << control<QListWidget>(window, "ListBox1")->item(row)->text();
     return lines;
 }
 
 std::vector<std::string> titles(const TForm1& window)
 {
     std::vector<std::string> result;
-    for (int row = 0; row < window.ListBox1->count(); ++row)
+    for (int row = 0; row < control<QListWidget>(window, "ListBox1")->count(); ++row)
         result.push_back(window.Games[row].Title);
     return result;
 }
@@ -94,8 +95,8 @@ std::string errorOf(const std::function<void()>& action)
 
 void expectNothingCurrent(const TForm1& window)
 {
-    QCOMPARE(window.ListBox1->currentRow(), -1);
-    QVERIFY(window.ListBox1->selectedItems().isEmpty());
+    QCOMPARE(control<QListWidget>(window, "ListBox1")->currentRow(), -1);
+    QVERIFY(control<QListWidget>(window, "ListBox1")->selectedItems().isEmpty());
 }
 
 }  // namespace
@@ -157,8 +158,8 @@ void GameListWindowTest::titlesAreShownDecodedAndKeptAsBytes()
         shownLines(*window), (QStringList{QString::fromUtf8("サンプル・クエスト"), QString::fromUtf8("星の航路")}));
     // A Shift-JIS definition is read in UTF-8, the program's code page.
     QCOMPARE(window->Games[0].Title, std::string("サンプル・クエスト"));
-    QCOMPARE(lineText(*window->ListBox1, 0), std::string("サンプル・クエスト"));
-    QCOMPARE(lineText(*window->ListBox1, 1), std::string("星の航路"));
+    QCOMPARE(lineText(*control<QListWidget>(*window, "ListBox1"), 0), std::string("サンプル・クエスト"));
+    QCOMPARE(lineText(*control<QListWidget>(*window, "ListBox1"), 1), std::string("星の航路"));
 }
 
 void GameListWindowTest::noAcceptedGameShowsTheNoticeOnEveryRebuild()
@@ -169,7 +170,7 @@ void GameListWindowTest::noAcceptedGameShowsTheNoticeOnEveryRebuild()
     program.definition("b.txt", "gsp-data\n");
     window->LoadGameList();
 
-    QCOMPARE(window->ListBox1->count(), 0);
+    QCOMPARE(control<QListWidget>(*window, "ListBox1")->count(), 0);
     QCOMPARE(program.boxes.shown().size(), std::size_t(2));
     for (const ShownBox& box : program.boxes.shown()) {
         QCOMPARE(box.text, std::string(NoGameNotice));
@@ -210,7 +211,7 @@ void GameListWindowTest::damagedDefinitionIsNamedAndTheListGoesOn()
     QCOMPARE(program.boxes.shown()[0].flags, 16);
     expectNothingCurrent(*window);
 
-    window->ListBox1->selectAll();
+    control<QListWidget>(*window, "ListBox1")->selectAll();
     window->LoadGameList();
     QCOMPARE(shownLines(*window), (QStringList{"Alpha", "Delta"}));
     QCOMPARE(program.boxes.shown().size(), std::size_t(2));
@@ -263,7 +264,7 @@ void GameListWindowTest::reportWindowShowsEveryFileFromTheHelpMenu()
     program.definition("c.txt", ReadWouldFail);
     const auto window = program.start();
 
-    window->definitionReport->trigger();
+    control<QAction>(*window, "definitionReport")->trigger();
     auto* report = window->findChild<DefinitionReportWindow*>();
     QVERIFY(report);
     QVERIFY(report->isVisible());
@@ -283,7 +284,7 @@ void GameListWindowTest::reportWindowShowsEveryFileFromTheHelpMenu()
 
     // Chosen again, the one window shows the files as they are now.
     program.installed("d.txt", "Delta");
-    window->definitionReport->trigger();
+    control<QAction>(*window, "definitionReport")->trigger();
     QCOMPARE(window->findChildren<DefinitionReportWindow*>().size(), 1);
     QCOMPARE(report->files->topLevelItemCount(), 4);
 
@@ -298,8 +299,8 @@ void GameListWindowTest::refreshWithFewerGamesFromAnotherDirectory()
     program.installed("b.txt", "Beta");
     program.installed("c.txt", "Gamma");
     const auto window = program.start();
-    window->ListBox1->setCurrentRow(2);
-    window->ListBox1->selectAll();
+    control<QListWidget>(*window, "ListBox1")->setCurrentRow(2);
+    control<QListWidget>(*window, "ListBox1")->selectAll();
 
     std::filesystem::remove(program.saveFolder("b.txt") + "/check.dat");
     std::filesystem::current_path("/");
@@ -315,13 +316,13 @@ void GameListWindowTest::definitionFolderGoneLeavesTheListEmpty()
     Program program;
     program.installed("a.txt", "Alpha");
     const auto window = program.start();
-    QCOMPARE(window->ListBox1->count(), 1);
+    QCOMPARE(control<QListWidget>(*window, "ListBox1")->count(), 1);
 
     std::filesystem::current_path("/");
     std::filesystem::remove_all(program.folder / "DataFile");
 
     QCOMPARE(errorOf([&] { window->LoadGameList(); }), std::string("ﾌｧｲﾙが見つかりません"));
-    QCOMPARE(window->ListBox1->count(), 0);
+    QCOMPARE(control<QListWidget>(*window, "ListBox1")->count(), 0);
     QVERIFY(program.boxes.shown().empty());
 }
 
