@@ -1,18 +1,55 @@
 #include "catalogue/DefinitionReport.h"
 
+#include "platform/Error.h"
 #include "platform/FileList.h"
-#include "platform/Path.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace vesk {
+
+namespace {
+
+// While it lives, `folder` is the current directory; the one before comes
+// back at the end.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder) : previous_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (chdir(folder.c_str()) != 0) {
+            const int error = errno;
+            close(previous_);
+            throw Error(ioErrorText(error));
+        }
+    }
+    ~InFolder()
+    {
+        if (previous_ >= 0) {
+            [[maybe_unused]] const int ignored = fchdir(previous_);
+            close(previous_);
+        }
+    }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    int previous_;
+};
+
+}  // namespace
 
 std::vector<DefinitionReportLine> definitionReport(
     const std::string& definitionFolder, const TitleCheck& refuseTitle, PlaceholderExpander& placeholders)
 {
+    // From inside the folder, as the game list reads: each file by its bare
+    // name, and a relative folder line below the definition folder.
+    const InFolder inside(definitionFolder);
     std::vector<DefinitionReportLine> report;
-    for (const std::string& name : plainFileNames(definitionFolder, "*.txt")) {
+    for (const std::string& name : plainFileNames(".", "*.txt")) {
         GameEntry entry;
-        const DefinitionReading reading =
-            examineDefinition(definitionFolder + std::string(PathSeparator) + name, entry, placeholders);
+        const DefinitionReading reading = examineDefinition(name, entry, placeholders);
         DefinitionReportLine line{name, reading.state, entry.Title, reading.detail};
         if (reading.state == DefinitionState::Listed)
             if (const std::optional<std::string> refusal = refuseTitle(entry.Title))

@@ -21,8 +21,10 @@ struct DefinitionReportLine {
 
 // Every file the game list examines in `definitionFolder`, in its order, read
 // by the game list's rules; an accepted game whose title `refuseTitle`
-// refuses is TitleRefused. The current directory is not changed. A folder
-// that cannot be read raises the I/O error.
+// refuses is TitleRefused. Like the game list, it reads from inside the
+// folder (each file by its bare name, a relative folder line below the
+// definition folder); the current directory is put back afterwards. A folder
+// that cannot be entered raises the I/O error.
 std::vector<DefinitionReportLine> definitionReport(
     const std::string& definitionFolder, const TitleCheck& refuseTitle, PlaceholderExpander& placeholders);
 

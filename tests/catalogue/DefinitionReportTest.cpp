@@ -49,8 +49,12 @@ TEST(DefinitionReport, EveryFileWithItsStateInListOrder)
     definition("i-large.txt", std::string(vesk::MaxTextFileSize + 1, ';'));
     definition("not-a-definition.dat", "GSP-DATA\n");
     std::filesystem::create_directory(data + "/j-folder.txt");
+    // A relative folder line lies below the definition folder, as for the game list.
+    definition("k-relative.txt", "GSP-DATA\nRelative\nsaves\ncheck.dat\n#EOF\n");
+    folder.write("DataFile/saves/check.dat", "x");
 
     vesk::PlaceholderExpander placeholders = onlyHome(home);
+    const std::filesystem::path before = std::filesystem::current_path();
     const std::vector<DefinitionReportLine> report = vesk::definitionReport(data, refuseSlash, placeholders);
 
     const struct {
@@ -68,7 +72,8 @@ TEST(DefinitionReport, EveryFileWithItsStateInListOrder)
             "「${PROTON_PREFIX_99}」: Steam ライブラリのどこにもアプリ 99 の Proton プレフィックス"
             "（steamapps/compatdata/99/pfx）がありません"},
         {"h-title.txt", DefinitionState::TitleRefused, "名前に使えない文字（/）があります"},
-        {"i-large.txt", DefinitionState::Unreadable, "ﾌｧｲﾙ " + data + "/i-large.txt は大きすぎて開けません"},
+        {"i-large.txt", DefinitionState::Unreadable, "ﾌｧｲﾙ i-large.txt は大きすぎて開けません"},
+        {"k-relative.txt", DefinitionState::Listed, ""},
     };
     ASSERT_EQ(report.size(), std::size(expected));
     for (std::size_t i = 0; i < report.size(); ++i) {
@@ -78,10 +83,11 @@ TEST(DefinitionReport, EveryFileWithItsStateInListOrder)
     }
     EXPECT_EQ(report[0].title, "Listed");
     EXPECT_EQ(report[7].title, "A/B");
+    EXPECT_EQ(std::filesystem::current_path(), before) << "the current directory is put back";
 
     const std::string text = vesk::definitionReportText(report);
     EXPECT_TRUE(
-        text.starts_with("定義ファイル 9 個、一覧に出るゲーム 1 本\na-listed.txt: 一覧に出ています（Listed）\n"))
+        text.starts_with("定義ファイル 10 個、一覧に出るゲーム 2 本\na-listed.txt: 一覧に出ています（Listed）\n"))
         << text;
     EXPECT_NE(text.find("\nB-absent.TXT: インストールされていません（確認ファイルがありません）（" + home +
                   "/.local/share/none/check.dat）\n"),
