@@ -36,7 +36,7 @@ std::optional<std::string> prepareRestore(const RestoreSafety& safety, const std
     if (auto refusal = restoreScopeRefusal(title, definitionsTitled(safety.definitionFolder, title), members))
         return refusal;
     const std::string history = historyFolderOfArchive(backupFolder, archiveName);
-    std::string copy;
+    SafetyCopy copy;
     try {
         copy = keepBeforeRestore(history, members, now, safety.historyKeep);
     } catch (const HistoryError& e) {
@@ -44,9 +44,11 @@ std::optional<std::string> prepareRestore(const RestoreSafety& safety, const std
     }
     // Restoring from the history folder itself (one archive or all of them)
     // trims nothing there, so no archive of the list goes before its turn;
-    // the next backup of the game trims.
-    if (!copy.empty() && history != backupFolder)
-        trimHistory(history, safety.historyKeep, {copy});
+    // the next backup or restore of the game trims.
+    if (copy.madeNow && history != backupFolder)
+        trimHistory(history, safety.historyKeep, {copy.path});
+    if (!copy.path.empty() && safety.kept)
+        safety.kept(copy.path);
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,9 @@ namespace vesk {
 struct RestoreSafety {
     std::string definitionFolder;  // DataFile/ beside the program
     int historyKeep;               // archives kept per game; 0 makes no safety copy
+    // Hears of the safety copy that holds what a restore replaces, once the
+    // restore may run.
+    std::function<void(const std::string& copyPath)> kept = {};
 };
 
 // The steps that run before the archiver restores the archive of the list
