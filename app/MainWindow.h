@@ -17,6 +17,11 @@ class QStatusBar;
 class QTabBar;
 
 namespace vesk {
+struct HistoryEntry;
+struct OperationResult;
+}  // namespace vesk
+
+namespace vesk {
 
 // What a close handler may do with the close: None abandons it.
 enum class CloseAction { None, Hide, Free, Minimize };
@@ -66,6 +71,11 @@ public:
     QAction* backup4;
     QAction* restore4;
 
+    // The history window, from the restore tab: an item under Restore and
+    // one in the popup, after the items above.
+    QAction* history1;
+    QAction* history4;
+
     // State.
     std::array<GameEntry, MaxGames> Games;
     bool BatchMode = false;
@@ -110,11 +120,18 @@ public:
     // Options.
     void optionClick(QObject* Sender);
 
+    // History and the status line.
+    void history1Click(QObject* Sender);
+    void history4Click(QObject* Sender);
+    void ShowStatus();
+    void ShowRestoreStatus(const std::string& safetyCopy);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    OperationResult restoreHistoryEntry(const HistoryEntry& entry);
     void buildLayout();
     void buildMenus();
     void connectHandlers();

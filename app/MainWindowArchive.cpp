@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/ArchiveLine.h"
 #include "app/CompletionNotice.h"
 #include "app/ProgressWindow.h"
 #include "archive/ArchiveList.h"
@@ -20,19 +21,6 @@
 namespace vesk {
 
 namespace {
-
-// Each line of ListBox2 keeps the file it was read from, so that restore and
-// deletion find an archive whose extension is not spelled ".lzh".
-constexpr int ArchiveFileRole = Qt::UserRole + 1;
-
-ArchiveFile archiveOnLine(const QListWidget& list, int row)
-{
-    const QVariant fileName = list.item(row)->data(ArchiveFileRole);
-    if (!fileName.isValid())
-        return archiveNamed(lineText(list, row));
-    const QByteArray bytes = fileName.toByteArray();
-    return {lineText(list, row), std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))};
-}
 
 bool confirmed(const std::string& question)
 {
@@ -56,10 +44,12 @@ TaskHooks backupHooks(const TForm1& window)
     return backupHistory(window.BackupFolder, window.HistoryKeep);
 }
 
-// The scope check and the safety copy before each restore.
-TaskHooks restoreHooks(const TForm1& window)
+// The scope check and the safety copy before each restore; `kept` learns the
+// last safety copy, for the status line.
+TaskHooks restoreHooks(const TForm1& window, std::string& kept)
 {
-    return restoreSafety(window.BackupFolder, {programFolder() + "DataFile", window.HistoryKeep});
+    return restoreSafety(window.BackupFolder,
+        {programFolder() + "DataFile", window.HistoryKeep, [&kept](const std::string& copy) { kept = copy; }});
 }
 
 int selectedCount(const QListWidget& list)
@@ -78,12 +68,8 @@ void TForm1::LoadArchiveList()
 {
     ListBox2->clear();
     FileListBox2.update();
-    for (const ArchiveFile& archive : archiveList(FileListBox2.names())) {
-        appendLine(*ListBox2, archive.name);
-        ListBox2->item(ListBox2->count() - 1)
-            ->setData(
-                ArchiveFileRole, QByteArray(archive.fileName.data(), static_cast<qsizetype>(archive.fileName.size())));
-    }
+    for (const ArchiveFile& archive : archiveList(FileListBox2.names()))
+        appendArchiveLine(*ListBox2, archive);
     ListBox2->setCurrentRow(-1);
 }
 
@@ -144,13 +130,15 @@ void TForm1::restore1Click(QObject*)
     if (!confirmed(std::string("一括リストアします。よろしいですか？") + RestoreWarning))
         return;
     OperationResult result;
+    std::string kept;
     {
         ProgressDisplay progress(this);
-        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this));
+        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this, kept));
         for (int i = 0; i < ListBox2->count(); ++i)
             restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, i)), i + 1, ListBox2->count());
         result = restore.result();
     }
+    ShowRestoreStatus(kept);
     notify("リストア終了しました", result);
 }
 
@@ -159,9 +147,10 @@ void TForm1::restore2Click(QObject*)
     if (!confirmed(std::string("個別リストアします。よろしいですか？") + RestoreWarning))
         return;
     OperationResult result;
+    std::string kept;
     {
         ProgressDisplay progress(this);
-        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this));
+        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this, kept));
         const int count = selectedCount(*ListBox2);
         int number = 0;
         for (int i = 0; i < ListBox2->count(); ++i)
@@ -169,6 +158,7 @@ void TForm1::restore2Click(QObject*)
                 restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, i)), ++number, count);
         result = restore.result();
     }
+    ShowRestoreStatus(kept);
     notify("リストア終了しました", result);
 }
 
