@@ -191,8 +191,11 @@ void THistoryForm::restoreEntry(const HistoryEntry& entry, const std::string& qu
 {
     if (application().MessageBox(question, application().title(), MbYesNo) == IdNo)
         return;
-    const OperationResult result = restore_(entry);
+    const OperationResult result = restore_(entry, this);
+    // The keyboard comes back here once the progress window has gone.
+    activateWindow();
     LoadHistory();
+    HistoryList->setFocus();
     const Notice notice = completionNotice("リストア終了しました", result);
     application().MessageBox(notice.text, application().title(), notice.flags);
 }

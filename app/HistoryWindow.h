@@ -15,9 +15,9 @@ class QTreeWidget;
 
 namespace vesk {
 
-// Restores one archive of a history as every restore runs, and returns what
-// happened.
-using HistoryRestorer = std::function<OperationResult(const HistoryEntry& entry)>;
+// Restores one archive of a history as every restore runs, with its progress
+// shown over `owner`, and returns what happened.
+using HistoryRestorer = std::function<OperationResult(const HistoryEntry& entry, QWidget* owner)>;
 
 // The history window (履歴): every archive kept of one game, newest first,
 // the current archive at the top. Any of them is restored after a question

@@ -131,7 +131,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    OperationResult restoreHistoryEntry(const HistoryEntry& entry);
+    OperationResult restoreHistoryEntry(const HistoryEntry& entry, QWidget* owner);
     void buildLayout();
     void buildMenus();
     void connectHandlers();

@@ -26,8 +26,8 @@ void TForm1::history1Click(QObject*)
     const int row = ListBox2->currentRow();
     const std::string title =
         row < 0 ? std::string() : titleOfArchive(BackupFolder, archiveOnLine(*ListBox2, row).name);
-    THistoryForm Form3(
-        this, BackupFolder, title, [this](const HistoryEntry& entry) { return restoreHistoryEntry(entry); });
+    THistoryForm Form3(this, BackupFolder, title,
+        [this](const HistoryEntry& entry, QWidget* owner) { return restoreHistoryEntry(entry, owner); });
     Form3.ShowModal();
 }
 
@@ -39,12 +39,12 @@ void TForm1::history4Click(QObject* Sender)
 // An archive of the history is restored as any archive of the restore list:
 // contained, whole or nothing, the safety copy first; from its own folder, so
 // that an archive of a history folder is its title's.
-OperationResult TForm1::restoreHistoryEntry(const HistoryEntry& entry)
+OperationResult TForm1::restoreHistoryEntry(const HistoryEntry& entry, QWidget* owner)
 {
     std::string kept;
     OperationResult result;
     {
-        ProgressDisplay progress(this);
+        ProgressDisplay progress(owner);
         ArchiveOperation restore = restoreOperation(progress.callback(),
             restoreSafety(entry.folder,
                 {programFolder() + "DataFile", HistoryKeep, [&kept](const std::string& copy) { kept = copy; }}));
