@@ -74,9 +74,18 @@ std::string archiveStatus(std::time_t time, std::uint64_t size)
 
 std::string safetyCopyStatus(const std::string& copyPath)
 {
-    const std::string name = copyPath.substr(copyPath.find_last_of(PathSeparatorChar) + 1);
-    return "リストア前の状態を履歴に残しました（" + name.substr(0, name.size() - 4) + "）。元に戻すには履歴（" +
-        HistoryKeyName + "）の「元に戻す」";
+    // The copy's time as the history window lists it: its stamp, written
+    // "2026/12/13 10:08:06" (short enough for the status bar of the window's
+    // designed width).
+    std::string when = copyPath.substr(copyPath.find_last_of(PathSeparatorChar) + 1);
+    if (isHistoryName(when)) {
+        when.resize(19);
+        for (const std::size_t at : {4, 7})
+            when[at] = '/';
+        for (const std::size_t at : {13, 16})
+            when[at] = ':';
+    }
+    return "リストア前の状態を残しました（" + when + "）　元に戻すには履歴（" + HistoryKeyName + "）の「元に戻す」";
 }
 
 }  // namespace vesk

@@ -34,7 +34,8 @@ std::string backupStatus(const ArchiveSummary& summary);
 std::string archiveStatus(std::time_t time, std::uint64_t size);
 
 // The status line after a restore: the safety copy that holds the replaced
-// files (named as the history window lists it), and how to put them back.
+// files (by its time, as the history window lists it), and how to put them
+// back.
 std::string safetyCopyStatus(const std::string& copyPath);
 
 }  // namespace vesk

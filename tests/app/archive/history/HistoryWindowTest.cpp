@@ -159,6 +159,7 @@ private slots:
     void aSyncConflictCopyIsAnOlderStateOfItsGame();
     void aBackupFolderInsideHistoryIsRefused();
     void theStatusLineFollowsTheCurrentLine();
+    void screenshots();
 };
 
 void HistoryWindowTest::anArchiveWritingOutsideTheSaveFolderIsNotRestored()
@@ -283,8 +284,8 @@ void HistoryWindowTest::aPlayerGetsAnOlderBackupBackAndUndoesIt()
         session.run(&TForm1::restore1Click);
         QCOMPARE(session.lastBox().text, RestoreFinished);
         QCOMPARE(session.state(), Session::stateOf("v3"));
-        QVERIFY2(session.status().starts_with("リストア前の状態を履歴に残しました（"), session.status().c_str());
-        QVERIFY(session.status().ends_with("元に戻すには履歴（F3）の「元に戻す」"));
+        QVERIFY2(session.status().starts_with("リストア前の状態を残しました（"), session.status().c_str());
+        QVERIFY(session.status().ends_with("）　元に戻すには履歴（F3）の「元に戻す」"));
     }
     // Two generations and two safety copies: v4 and v3 (the third restore
     // found v3 kept already).
@@ -324,6 +325,10 @@ void HistoryWindowTest::aPlayerGetsAnOlderBackupBackAndUndoesIt()
         QCOMPARE(boxes[1].text, RestoreFinished);
         QCOMPARE(session.state(), Session::stateOf("v1"));
 
+        // The keyboard is back in the window once the progress window has gone.
+        QTRY_VERIFY(form.isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&listOf(form)));
+
         // Undo puts back what that restore replaced.
         session.boxes.answerNext(IdYes);
         session.markBoxes();
@@ -334,6 +339,7 @@ void HistoryWindowTest::aPlayerGetsAnOlderBackupBackAndUndoesIt()
         QCOMPARE(session.state(), Session::stateOf("v3"));
 
         // Answered No, nothing happens.
+        QTRY_VERIFY(form.isActiveWindow());
         session.markBoxes();
         press(form, Qt::Key_R, Qt::AltModifier);
         QTRY_COMPARE(session.commandBoxes().size(), std::size_t(1));
@@ -419,6 +425,36 @@ void HistoryWindowTest::theStatusLineFollowsTheCurrentLine()
     QCOMPARE(session.status(),
         "書庫の日時 " + displayTime(info.st_mtim.tv_sec) + "　" +
             displaySize(static_cast<std::uint64_t>(info.st_size)));
+}
+
+// Pictures of the history window and of the status line after a restore,
+// for a look under a real display: run with VESK_SCREENSHOT_DIR set.
+void HistoryWindowTest::screenshots()
+{
+    const QString folder = qEnvironmentVariable("VESK_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("VESK_SCREENSHOT_DIR is not set");
+    Session session;
+    for (int i = 1; i <= 3; ++i) {
+        session.play("v" + std::to_string(i), SavedAt + 100 * i);
+        session.run(&TForm1::backup1Click);
+    }
+    session.play("played on", SavedAt + 400);
+    fs::copy_file(session.history() + namesIn(session.history()).front(),
+        session.backupFolder() + "Sample Quest.sync-conflict-20261213-091959-ICP7Y7U.lzh");
+    session.window->TabControl1->setCurrentIndex(1);
+    session.run(&TForm1::restore1Click);
+    session.window->setWindowTitle(QString::fromUtf8("Vesk ver1.00"));
+    session.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(session.window.get()));
+    QVERIFY(session.window->grab().save(folder + "/main-window-status.png"));
+    session.window->ListBox2->setCurrentRow(0);
+    HistoryWindowScript script([&](THistoryForm& form) {
+        listOf(form).setCurrentItem(listOf(form).topLevelItem(2));
+        QTest::qWait(100);
+        QVERIFY(form.grab().save(folder + "/history-window.png"));
+    });
+    session.window->history1->trigger();
 }
 
 QTEST_MAIN(HistoryWindowTest)
