@@ -44,8 +44,9 @@ QString filesText(int files)
 
 }  // namespace
 
-THistoryForm::THistoryForm(QWidget* owner, std::string backupFolder, const std::string& title, HistoryRestorer restore)
-    : QDialog(owner), backupFolder_(std::move(backupFolder)), restore_(std::move(restore))
+THistoryForm::THistoryForm(
+    QWidget* owner, Archiver& archiver, std::string backupFolder, const std::string& title, HistoryRestorer restore)
+    : QDialog(owner), archiver_(archiver), backupFolder_(std::move(backupFolder)), restore_(std::move(restore))
 {
     setObjectName(QStringLiteral("HistoryForm"));
     setWindowTitle(QString::fromUtf8("履歴"));
@@ -140,7 +141,7 @@ std::string THistoryForm::shownTitle() const
 void THistoryForm::LoadHistory()
 {
     HistoryList->clear();
-    entries_ = shownTitle().empty() ? std::vector<HistoryEntry>{} : listHistory(backupFolder_, shownTitle());
+    entries_ = shownTitle().empty() ? std::vector<HistoryEntry>{} : listHistory(archiver_, backupFolder_, shownTitle());
     for (const HistoryEntry& entry : entries_) {
         auto* item = new QTreeWidgetItem(HistoryList,
             {toDisplay(displayTime(entry.time)), toDisplay(kindText(entry.kind)), toDisplay(displaySize(entry.size)),

@@ -27,7 +27,8 @@ class THistoryForm : public QDialog {
     Q_OBJECT
 
 public:
-    THistoryForm(QWidget* owner, std::string backupFolder, const std::string& title, HistoryRestorer restore);
+    THistoryForm(QWidget* owner, Archiver& archiver, std::string backupFolder, const std::string& title,
+        HistoryRestorer restore);
 
     // Runs the window modally, through the runner in use.
     void ShowModal();
@@ -55,6 +56,7 @@ private:
     QPushButton* UndoButton;
     QPushButton* CloseButton;
 
+    Archiver& archiver_;
     std::string backupFolder_;
     HistoryRestorer restore_;
     std::vector<HistoryEntry> entries_;

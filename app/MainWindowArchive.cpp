@@ -46,9 +46,9 @@ TaskHooks backupHooks(const TForm1& window)
 
 // The scope check and the safety copy before each restore; `kept` learns the
 // last safety copy, for the status line.
-TaskHooks restoreHooks(const TForm1& window, std::string& kept)
+TaskHooks restoreHooks(const TForm1& window, Archiver& archiver, std::string& kept)
 {
-    return restoreSafety(window.BackupFolder,
+    return restoreSafety(archiver, window.BackupFolder,
         {programFolder() + "DataFile", window.HistoryKeep, [&kept](const std::string& copy) { kept = copy; }});
 }
 
@@ -91,9 +91,9 @@ void TForm1::backup1Click(QObject*)
     OperationResult result;
     {
         ProgressDisplay progress(this);
-        ArchiveOperation backup = backupOperation(progress.callback(), backupHooks(*this));
+        ArchiveOperation backup = backupOperation(*archiver_, progress.callback(), backupHooks(*this));
         for (int i = 0; i < ListBox1->count(); ++i)
-            backup.run(backupTask(archiveSettings(*this), Games[i].Title, Games[i].FileArgs), i + 1, ListBox1->count());
+            backup.run(backupTask(archiveSettings(*this), Games[i]), i + 1, ListBox1->count());
         result = backup.result();
     }
     if (BatchMode && !result.failures.empty()) {
@@ -111,12 +111,12 @@ void TForm1::backup2Click(QObject*)
     OperationResult result;
     {
         ProgressDisplay progress(this);
-        ArchiveOperation backup = backupOperation(progress.callback(), backupHooks(*this));
+        ArchiveOperation backup = backupOperation(*archiver_, progress.callback(), backupHooks(*this));
         const int count = selectedCount(*ListBox1);
         int number = 0;
         for (int i = 0; i < ListBox1->count(); ++i)
             if (ListBox1->item(i)->isSelected())
-                backup.run(backupTask(archiveSettings(*this), Games[i].Title, Games[i].FileArgs), ++number, count);
+                backup.run(backupTask(archiveSettings(*this), Games[i]), ++number, count);
         result = backup.result();
     }
     FileListBox2.setDirectory(BackupFolder);
@@ -133,7 +133,8 @@ void TForm1::restore1Click(QObject*)
     std::string kept;
     {
         ProgressDisplay progress(this);
-        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this, kept));
+        ArchiveOperation restore =
+            restoreOperation(*archiver_, progress.callback(), restoreHooks(*this, *archiver_, kept));
         for (int i = 0; i < ListBox2->count(); ++i)
             restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, i)), i + 1, ListBox2->count());
         result = restore.result();
@@ -150,7 +151,8 @@ void TForm1::restore2Click(QObject*)
     std::string kept;
     {
         ProgressDisplay progress(this);
-        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this, kept));
+        ArchiveOperation restore =
+            restoreOperation(*archiver_, progress.callback(), restoreHooks(*this, *archiver_, kept));
         const int count = selectedCount(*ListBox2);
         int number = 0;
         for (int i = 0; i < ListBox2->count(); ++i)

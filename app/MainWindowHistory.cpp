@@ -26,7 +26,7 @@ void TForm1::history1Click(QObject*)
     const int row = ListBox2->currentRow();
     const std::string title =
         row < 0 ? std::string() : titleOfArchive(BackupFolder, archiveOnLine(*ListBox2, row).name);
-    THistoryForm Form3(this, BackupFolder, title,
+    THistoryForm Form3(this, *archiver_, BackupFolder, title,
         [this](const HistoryEntry& entry, QWidget* owner) { return restoreHistoryEntry(entry, owner); });
     Form3.ShowModal();
 }
@@ -45,8 +45,8 @@ OperationResult TForm1::restoreHistoryEntry(const HistoryEntry& entry, QWidget* 
     OperationResult result;
     {
         ProgressDisplay progress(owner);
-        ArchiveOperation restore = restoreOperation(progress.callback(),
-            restoreSafety(entry.folder,
+        ArchiveOperation restore = restoreOperation(*archiver_, progress.callback(),
+            restoreSafety(*archiver_, entry.folder,
                 {programFolder() + "DataFile", HistoryKeep, [&kept](const std::string& copy) { kept = copy; }}));
         restore.run(restoreTask({entry.folder, ArchiveCommand, DialogSwitch}, entry.archive), 1, 1);
         result = restore.result();

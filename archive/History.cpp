@@ -3,7 +3,6 @@
 #include "archive/ArchiveMembers.h"
 #include "archive/FailureReason.h"
 #include "archive/HistoryName.h"
-#include "unlha/command/Unlha.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,7 +22,7 @@ namespace {
 
 std::string systemText(int error)
 {
-    return systemReason(std::strerror(error));
+    return systemReason(error);
 }
 
 // A title "." or ".." would make the history folder the history folder
@@ -47,7 +46,7 @@ void makeFolder(const std::string& folder, const std::string& failure)
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))
         throw HistoryError(failure + "（履歴フォルダ「" + folder + "」を作れません：" +
-            (error ? systemReason(error.message()) : systemText(ENOTDIR)) + "）");
+            systemText(error ? error.value() : ENOTDIR) + "）");
 }
 
 bool linkUnsupported(int error)
@@ -117,6 +116,20 @@ bool endsWithLzh(const std::string& name)
     return extension == ".lzh";
 }
 
+// Whether two archives hold the same save state: both listed whole, the same
+// members in the same order with the same paths, sizes, times, permissions
+// and CRCs. An archive that cannot be listed is no copy of anything.
+bool sameSaveState(const unlha::Listing& a, const unlha::Listing& b)
+{
+    if (a.outcome.code != unlha::result::Ok || b.outcome.code != unlha::result::Ok)
+        return false;
+    return std::equal(a.members.begin(), a.members.end(), b.members.begin(), b.members.end(),
+        [](const unlha::ListedMember& x, const unlha::ListedMember& y) {
+            return x.path == y.path && x.size == y.size && x.folder == y.folder && x.crc == y.crc &&
+                x.mtime == y.mtime && x.mtimeNanoseconds == y.mtimeNanoseconds && x.unixMode == y.unixMode;
+        });
+}
+
 const char* const GenerationFailure = "前回の書庫を履歴に残せません";
 const char* const SafetyCopyFailure = "リストア前の控えを作れません";
 
@@ -151,28 +164,14 @@ Generation::Generation(std::string archivePath, std::string historyFolder, int k
         }
     }
     path_ = path;
-    device_ = archive.st_dev;
-    inode_ = archive.st_ino;
 }
 
-void Generation::settle()
+void Generation::settle(bool archiveChanged)
 {
     if (keep_ <= 0)
         return;
-    if (!path_.empty()) {
-        struct stat archive { };
-        bool unchanged =
-            stat(archivePath_.c_str(), &archive) == 0 && archive.st_dev == device_ && archive.st_ino == inode_;
-        if (!unchanged) {
-            try {
-                unchanged = sameMembers(archiveMembers(path_), archiveMembers(archivePath_));
-            } catch (const std::exception&) {
-                // Either archive unreadable: the generation stays, to be safe.
-            }
-        }
-        if (unchanged && unlink(path_.c_str()) == 0)
-            path_.clear();
-    }
+    if (!path_.empty() && !archiveChanged && unlink(path_.c_str()) == 0)
+        path_.clear();
     trimHistory(historyFolder_, keep_, path_.empty() ? std::vector<std::string>{} : std::vector{path_});
     // A backup that kept nothing leaves no empty folders behind; rmdir
     // removes only empty ones.
@@ -181,14 +180,14 @@ void Generation::settle()
         rmdir(folder.parent_path().c_str());
 }
 
-SafetyCopy keepBeforeRestore(
-    const std::string& historyFolder, const std::vector<unlha::Member>& members, std::time_t now, int keep)
+SafetyCopy keepBeforeRestore(Archiver& archiver, const std::string& historyFolder,
+    const std::vector<unlha::ListedMember>& members, std::time_t now, int keep)
 {
     if (keep <= 0)
         return {};
     std::vector<std::string> live;
-    for (const unlha::Member& member : members) {
-        if (member.isDirectory())
+    for (const unlha::ListedMember& member : members) {
+        if (member.folder)
             continue;
         const std::string path = restoredPath(member);
         struct stat info { };
@@ -208,22 +207,14 @@ SafetyCopy keepBeforeRestore(
             throw HistoryError(std::string(SafetyCopyFailure) + "（「" + path + "」の名前に \" があります）");
         commandLine += " \"" + path + "\"";
     }
-    std::string log(4096, '\0');
-    const int result = Unlha(nullptr, commandLine.c_str(), log.data(), static_cast<std::uint32_t>(log.size()));
-    if (result != 0) {
-        log.resize(log.find('\0'));
-        throw HistoryError(std::string(SafetyCopyFailure) + "（" + failureReason(result, log) + "）");
-    }
+    const unlha::Outcome outcome = archiver.run(commandLine, {});
+    if (outcome.code != unlha::result::Ok)
+        throw HistoryError(std::string(SafetyCopyFailure) + "（" + failureReason(outcome) + "）");
     // Restoring again and again over the same saves (retrying a fight) keeps
     // one copy of them, not one per restore.
-    if (const std::string newest = newestSafetyCopy(historyFolder, copy); !newest.empty()) {
-        try {
-            if (sameMembers(archiveMembers(newest), archiveMembers(copy)) && unlink(copy.c_str()) == 0)
-                return {newest, false};
-        } catch (const std::exception&) {
-            // An unreadable earlier copy is no copy of these saves.
-        }
-    }
+    if (const std::string newest = newestSafetyCopy(historyFolder, copy);
+        !newest.empty() && sameSaveState(archiver.members(newest), archiver.members(copy)) && unlink(copy.c_str()) == 0)
+        return {newest, false};
     return {copy, true};
 }
 

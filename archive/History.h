@@ -1,5 +1,5 @@
 #pragma once
-#include "unlha/format/Archive.h"
+#include "archive/Archiver.h"
 
 #include <sys/types.h>
 
@@ -33,9 +33,9 @@ public:
     Generation(std::string archivePath, std::string historyFolder, int keep, LinkFile link = {});
 
     // After the archiver has run, whatever its result: drops the generation
-    // when the archive was not replaced or holds the same members, then trims
-    // the history to `keep` archives, the generation spared.
-    void settle();
+    // unless the archiver changed the archive, then trims the history to
+    // `keep` archives, the generation spared.
+    void settle(bool archiveChanged);
 
     // The generation, or empty when none is kept.
     const std::string& path() const { return path_; }
@@ -45,8 +45,6 @@ private:
     std::string historyFolder_;
     int keep_;
     std::string path_;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
 };
 
 // The safety copy that holds the live files a restore is about to replace.
@@ -57,12 +55,13 @@ struct SafetyCopy {
 
 // Before a restore: packs the live files that the members would replace (those
 // that exist) with their full paths into `historyFolder` as
-// "<stamp of now> リストア前.lzh". When the newest safety copy there holds the
-// same members, the new one goes again and that one is the copy. Nothing is
-// kept when no live file would be replaced or `keep` is 0. Raises
-// HistoryError when the copy cannot be written; the restore must not run then.
-SafetyCopy keepBeforeRestore(
-    const std::string& historyFolder, const std::vector<unlha::Member>& members, std::time_t now, int keep);
+// "<stamp of now> リストア前.lzh" with `archiver`. When the newest safety copy
+// there holds the same members, the new one goes again and that one is the
+// copy. Nothing is kept when no live file would be replaced or `keep` is 0.
+// Raises HistoryError when the copy cannot be written; the restore must not
+// run then.
+SafetyCopy keepBeforeRestore(Archiver& archiver, const std::string& historyFolder,
+    const std::vector<unlha::ListedMember>& members, std::time_t now, int keep);
 
 // The newest safety copy of a history folder other than `except`, or empty.
 std::string newestSafetyCopy(const std::string& historyFolder, const std::string& except = {});

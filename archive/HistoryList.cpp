@@ -1,6 +1,5 @@
 #include "archive/HistoryList.h"
 
-#include "archive/ArchiveMembers.h"
 #include "platform/Path.h"
 
 #include <dirent.h>
@@ -62,7 +61,7 @@ std::time_t stampTime(const std::string& name)
     return std::mktime(&local);
 }
 
-HistoryEntry entryOf(HistoryKind kind, const std::string& folder, const std::string& fileName)
+HistoryEntry entryOf(Archiver& archiver, HistoryKind kind, const std::string& folder, const std::string& fileName)
 {
     HistoryEntry entry{kind, folder, {withoutExtension(fileName), fileName}};
     struct stat info { };
@@ -72,13 +71,10 @@ HistoryEntry entryOf(HistoryKind kind, const std::string& folder, const std::str
     }
     if (kind == HistoryKind::Generation || kind == HistoryKind::SafetyCopy)
         entry.time = stampTime(fileName);
-    try {
-        const std::vector<unlha::Member> members = archiveMembers(entry.path());
-        entry.files = static_cast<int>(
-            std::count_if(members.begin(), members.end(), [](const unlha::Member& m) { return !m.isDirectory(); }));
-    } catch (const std::exception&) {
-        entry.files = -1;
-    }
+    const unlha::Listing listing = archiver.members(entry.path());
+    if (listing.outcome.code == unlha::result::Ok)
+        entry.files = static_cast<int>(std::count_if(
+            listing.members.begin(), listing.members.end(), [](const unlha::ListedMember& m) { return !m.folder; }));
     return entry;
 }
 
@@ -90,7 +86,7 @@ bool lessIgnoringCase(const std::string& a, const std::string& b)
 
 }  // namespace
 
-std::vector<HistoryEntry> listHistory(const std::string& backupFolder, const std::string& title)
+std::vector<HistoryEntry> listHistory(Archiver& archiver, const std::string& backupFolder, const std::string& title)
 {
     std::vector<HistoryEntry> current;
     std::vector<HistoryEntry> older;
@@ -99,14 +95,14 @@ std::vector<HistoryEntry> listHistory(const std::string& backupFolder, const std
             return;
         const std::string base = withoutExtension(name);
         if (base == title)
-            current.push_back(entryOf(HistoryKind::Current, backupFolder, name));
+            current.push_back(entryOf(archiver, HistoryKind::Current, backupFolder, name));
         else if (syncConflictBase(base) == title)
-            older.push_back(entryOf(HistoryKind::SyncConflict, backupFolder, name));
+            older.push_back(entryOf(archiver, HistoryKind::SyncConflict, backupFolder, name));
     });
     const std::string history = historyFolder(backupFolder, title);
     eachName(history, S_IFREG, [&](const std::string& name) {
         if (hasArchiveExtension(name))
-            older.push_back(entryOf(historyKindOf(name), history, name));
+            older.push_back(entryOf(archiver, historyKindOf(name), history, name));
     });
     std::sort(older.begin(), older.end(), [](const HistoryEntry& a, const HistoryEntry& b) {
         if (a.time != b.time)

@@ -1,5 +1,6 @@
 #pragma once
 #include "archive/ArchiveList.h"
+#include "archive/Archiver.h"
 #include "archive/HistoryName.h"
 
 #include <cstdint>
@@ -24,8 +25,8 @@ struct HistoryEntry {
 // Every archive of a title, the current one first, then the rest newest
 // first: the generations, safety copies and archives put in by hand in its
 // history folder, and the copies a sync tool left of the archive beside it
-// or in that folder. Only headers are read, no data.
-std::vector<HistoryEntry> listHistory(const std::string& backupFolder, const std::string& title);
+// or in that folder. Only headers are read (by `archiver`), no data.
+std::vector<HistoryEntry> listHistory(Archiver& archiver, const std::string& backupFolder, const std::string& title);
 
 // The titles that have an archive in the backup folder or a history folder,
 // in ascending order without regard to case. A sync tool's conflict copy is

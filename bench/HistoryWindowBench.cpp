@@ -104,9 +104,10 @@ int main(int argc, char** argv)
         Generations, Games * (Generations + 1));
 
     const std::string backupFolder = folder / "backup/";
+    const std::unique_ptr<Archiver> archiver = linkedArchiver();
     const auto noRestore = [](const HistoryEntry&, QWidget*) { return OperationResult{}; };
     print("history window opened (one game)", measure([&] {
-        THistoryForm window(nullptr, backupFolder, "Game 250", noRestore);
+        THistoryForm window(nullptr, *archiver, backupFolder, "Game 250", noRestore);
         window.show();
         QApplication::processEvents();
     }));

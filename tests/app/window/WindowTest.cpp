@@ -73,7 +73,7 @@ struct Session {
         previousOpener = replacePopupOpener([this](QMenu& menu, const QPoint& at) { popups.push_back({&menu, at}); });
         previousRunner = setModalRunner([this](TForm2&) { ++optionDialogs; });
         previousHistoryRunner = setHistoryWindowRunner([this](THistoryForm&) { ++historyWindows; });
-        window = std::make_unique<TForm1>();
+        window = std::make_unique<TForm1>(borrowed(archiver));
         boxesAtStart = boxes.shown().size();
         window->show();
         QApplication::setActiveWindow(window.get());

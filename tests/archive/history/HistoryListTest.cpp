@@ -118,7 +118,8 @@ TEST(HistoryList, EveryArchiveOfTheTitleNewestFirstTheCurrentOneAtTheTop)
     set.write("backup/Other Game.lzh", archive);
     set.write("backup/Other Game" + Conflict + ".lzh", archive);
 
-    const std::vector<vesk::HistoryEntry> entries = vesk::listHistory(set.backupFolder(), set.title());
+    const std::vector<vesk::HistoryEntry> entries =
+        vesk::listHistory(SaveSet::archiver(), set.backupFolder(), set.title());
     std::vector<std::pair<HistoryKind, std::string>> seen;
     for (const auto& entry : entries)
         seen.emplace_back(entry.kind, entry.archive.fileName);

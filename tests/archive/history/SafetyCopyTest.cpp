@@ -1,6 +1,5 @@
 #include "SaveSet.h"
 
-#include "archive/ArchiveMembers.h"
 #include "archive/HistoryName.h"
 #include "archive/RestoreSafety.h"
 
@@ -13,7 +12,8 @@ constexpr std::time_t RestoreTime = 1750000000;
 std::optional<std::string> prepare(const SaveSet& set, int keep, const std::string& backupFolder,
     const std::string& name, std::time_t now = RestoreTime)
 {
-    return vesk::prepareRestore({set.definitionFolder(), keep}, backupFolder, name, backupFolder + name + ".lzh", now);
+    return vesk::prepareRestore(
+        SaveSet::archiver(), {set.definitionFolder(), keep}, backupFolder, name, backupFolder + name + ".lzh", now);
 }
 
 std::string safetyCopyName(std::time_t now = RestoreTime)
@@ -48,7 +48,7 @@ TEST(SafetyCopy, RestoringItBringsBackTheStateBeforeTheRestore)
     const std::string history = vesk::historyFolder(set.backupFolder(), set.title());
     ASSERT_EQ(SaveSet::namesIn(history), std::vector<std::string>{safetyCopyName() + ".lzh"});
     std::vector<std::string> kept;
-    for (const unlha::Member& member : vesk::archiveMembers(history + safetyCopyName() + ".lzh"))
+    for (const unlha::ListedMember& member : unlha::listMembers(history + safetyCopyName() + ".lzh").members)
         kept.push_back(member.path);
     EXPECT_EQ(kept, (std::vector<std::string>{set.saveFolder() + "first.sav", set.saveFolder() + "second.sav"}));
 
@@ -139,15 +139,16 @@ TEST(SafetyCopy, RestoresInARowKeepOneCopyAndEveryGeneration)
         vesk::RestoreSafety safety{
             set.definitionFolder(), keep, [&](const std::string& copy) { kept.push_back(copy); }};
         for (int i = 0; i < 3; ++i)
-            ASSERT_FALSE(
-                vesk::prepareRestore(safety, set.backupFolder(), set.title(), set.archive(), RestoreTime + 60 * i));
+            ASSERT_FALSE(vesk::prepareRestore(
+                SaveSet::archiver(), safety, set.backupFolder(), set.title(), set.archive(), RestoreTime + 60 * i));
         EXPECT_EQ(SaveSet::namesIn(history), (std::vector<std::string>{generation, safetyCopyName() + ".lzh"})) << keep;
         // Each restore hears of the copy that holds what it replaces.
         EXPECT_EQ(kept, std::vector<std::string>(3, history + safetyCopyName() + ".lzh")) << keep;
 
         // Other saves make a copy of their own.
         set.save("first.sav", "played further", 1700000200);
-        ASSERT_FALSE(vesk::prepareRestore(safety, set.backupFolder(), set.title(), set.archive(), RestoreTime + 600));
+        ASSERT_FALSE(vesk::prepareRestore(
+            SaveSet::archiver(), safety, set.backupFolder(), set.title(), set.archive(), RestoreTime + 600));
         EXPECT_EQ(kept.back(), history + safetyCopyName(RestoreTime + 600) + ".lzh");
         EXPECT_EQ(SaveSet::namesIn(history).size(), keep == 1 ? 2u : 3u) << keep;
         EXPECT_TRUE(std::filesystem::exists(history + generation)) << keep;

@@ -350,7 +350,7 @@ void HistoryWindowTest::aPlayerGetsAnOlderBackupBackAndUndoesIt()
 
     // Nothing of the history went: the backups of v1 and v2 are both there.
     std::vector<std::string> generations;
-    for (const HistoryEntry& entry : listHistory(session.backupFolder(), "Sample Quest"))
+    for (const HistoryEntry& entry : listHistory(*linkedArchiver(), session.backupFolder(), "Sample Quest"))
         if (entry.kind == HistoryKind::Generation)
             generations.push_back(entry.archive.fileName);
     QCOMPARE(generations.size(), std::size_t(2));
