@@ -8,6 +8,7 @@
 #include "archive/HistoryList.h"
 #include "archive/HistorySteps.h"
 #include "platform/CodePage.h"
+#include "platform/ListText.h"
 #include "platform/ProgramFolder.h"
 
 #include <QListWidget>
@@ -20,10 +21,11 @@
 
 namespace vesk {
 
-// The window opens on the game of the restore list's current line.
+// The window opens on the game of the restore list's current line (the caret
+// line, as the popup takes it).
 void TForm1::history1Click(QObject*)
 {
-    const int row = ListBox2->currentRow();
+    const int row = itemIndex(*ListBox2);
     const std::string title =
         row < 0 ? std::string() : titleOfArchive(BackupFolder, archiveOnLine(*ListBox2, row).name);
     THistoryForm Form3(this, *archiver_, BackupFolder, title,

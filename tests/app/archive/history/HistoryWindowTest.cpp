@@ -159,6 +159,7 @@ private slots:
     void aSyncConflictCopyIsAnOlderStateOfItsGame();
     void aBackupFolderInsideHistoryIsRefused();
     void theStatusLineFollowsTheCurrentLine();
+    void sizesReadAsAPlayerReadsThem();
     void screenshots();
 };
 
@@ -425,6 +426,14 @@ void HistoryWindowTest::theStatusLineFollowsTheCurrentLine()
     QCOMPARE(session.status(),
         "書庫の日時 " + displayTime(info.st_mtim.tv_sec) + "　" +
             displaySize(static_cast<std::uint64_t>(info.st_size)));
+}
+
+void HistoryWindowTest::sizesReadAsAPlayerReadsThem()
+{
+    const std::pair<std::uint64_t, std::string> cases[] = {{0, "0 バイト"}, {1023, "1023 バイト"}, {1024, "1.0 KB"},
+        {1536, "1.5 KB"}, {1048576, "1.0 MB"}, {5ULL << 30, "5.0 GB"}, {3ULL << 50, "3072.0 TB"}};
+    for (const auto& [bytes, shown] : cases)
+        QCOMPARE(displaySize(bytes), shown);
 }
 
 // Pictures of the history window and of the status line after a restore,
