@@ -1,4 +1,5 @@
 #pragma once
+#include "archive/ArchiveOperation.h"
 #include "archive/Archiver.h"
 #include "catalogue/GameEntry.h"
 #include "platform/FileList.h"
@@ -6,6 +7,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -134,6 +136,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Which lines of a list a command takes.
+    enum class Lines { All, Selected };
+    // Runs `take` on the lines a command takes, from the top: every line, or
+    // the selected ones, each with its number among them and their count.
+    static void forEachLine(
+        const QListWidget& list, Lines which, const std::function<void(int row, int number, int count)>& take);
+    OperationResult backUp(Lines which);
+    OperationResult restore(Lines which);
+
     std::unique_ptr<Archiver> archiver_;
 
     OperationResult restoreHistoryEntry(const HistoryEntry& entry, QWidget* owner);

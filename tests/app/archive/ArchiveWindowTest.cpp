@@ -89,6 +89,7 @@ private slots:
     void deletion_data();
     void deletion();
     void deletionRemovesTheFileItsLineWasReadFrom();
+    void aFailedDeletionIsNamedWithItsReason();
     void removedBackupFolderEmptiesTheListWithTheError();
 
     void backupAll_data();
@@ -213,6 +214,27 @@ void ArchiveWindowTest::deletionRemovesTheFileItsLineWasReadFrom()
     QVERIFY(!session.folder.exists("backup/x.LZH"));
     QVERIFY(session.folder.exists("backup/x.lzh"));
     QCOMPARE(lines(*session.window->ListBox2), (std::vector<std::string>{"x"}));
+}
+
+void ArchiveWindowTest::aFailedDeletionIsNamedWithItsReason()
+{
+    Session session({"A.lzh", "b.lzh", "c.lzh"});
+    select(*session.window->ListBox2, {0, 1, 2});
+    // Since the list was read, a folder with a file in it took A's place,
+    // and c went by other hands: neither can be deleted, c is gone anyway.
+    fs::remove(session.backup("A.lzh"));
+    session.folder.writeFile("backup/A.lzh/inside", "x");
+    fs::remove(session.backup("c.lzh"));
+    session.boxes.answerNext(IdYes);
+
+    session.run(&TForm1::DFClick);
+
+    QVERIFY(!session.folder.exists("backup/b.lzh"));
+    QCOMPARE(session.commandBoxes().size(), std::size_t(2));
+    QCOMPARE(session.commandBoxes()[1].text,
+        std::string("次の処理に失敗しました：\nA：削除できません（同じ名前のフォルダがあります）"));
+    QCOMPARE(session.commandBoxes()[1].flags, 48);
+    QCOMPARE(session.window->ListBox2->count(), 0);
 }
 
 void ArchiveWindowTest::removedBackupFolderEmptiesTheListWithTheError()
