@@ -28,7 +28,10 @@ void TForm1::history1Click(QObject*)
     const int row = itemIndex(*ListBox2);
     const std::string title =
         row < 0 ? std::string() : titleOfArchive(BackupFolder, archiveOnLine(*ListBox2, row).name);
-    THistoryForm Form3(this, *archiver_, BackupFolder, title,
+    // A backup folder pointed into a history folder (as players once did to
+    // restore an older state) shows the history of the backup folder above.
+    const std::string above = backupFolderAround(BackupFolder);
+    THistoryForm Form3(this, *archiver_, above.empty() ? BackupFolder : above, title,
         [this](const HistoryEntry& entry, QWidget* owner) { return restoreHistoryEntry(entry, owner); });
     Form3.ShowModal();
 }

@@ -214,4 +214,10 @@ std::string unusedHistoryPath(const std::string& folder, const std::string& base
     return path;
 }
 
+std::string backupFolderAround(const std::string& folder)
+{
+    const std::string history = enclosingHistoryFolder(folder);
+    return history.empty() ? history : history.substr(0, history.size() - HistoryFolderName.size() - 1);
+}
+
 }  // namespace vesk

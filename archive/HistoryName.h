@@ -51,6 +51,10 @@ std::string historyFolderOfArchive(const std::string& backupFolder, const std::s
 // title folders holds a generation or a safety copy.
 std::string enclosingHistoryFolder(const std::string& folder);
 
+// The backup folder whose history folder `folder` is or lies inside (as
+// enclosingHistoryFolder finds it), or empty.
+std::string backupFolderAround(const std::string& folder);
+
 // Orders history file names by age: the stamp, then what follows it, then
 // the number " (2)", " (3)", … a taken name got, in the order the archives
 // came (no number counts as 1).

@@ -95,6 +95,8 @@ TEST(HistoryFolder, ABackupFolderInsideVeskHistoryIsFound)
     };
     for (const auto& c : cases)
         EXPECT_EQ(vesk::enclosingHistoryFolder(c.folder), c.history) << c.folder;
+    EXPECT_EQ(vesk::backupFolderAround(backup + "history/Sample Quest/"), backup);
+    EXPECT_EQ(vesk::backupFolderAround(backup), "");
 }
 
 TEST(HistoryList, EveryArchiveOfTheTitleNewestFirstTheCurrentOneAtTheTop)

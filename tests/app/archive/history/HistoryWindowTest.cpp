@@ -399,6 +399,15 @@ void HistoryWindowTest::aBackupFolderInsideHistoryIsRefused()
         "バックアップ終了しました" + FailedHeading + "\nSample Quest：バックアップフォルダが履歴フォルダ「" +
             session.backupFolder() + "history/」の中にあるため書き込めません");
     QCOMPARE(namesIn(session.history()), kept);
+
+    // The history window shows the game's whole history all the same.
+    session.window->TabControl1->setCurrentIndex(1);
+    HistoryWindowScript script([&](THistoryForm& form) {
+        QCOMPARE(form.shownTitle(), std::string("Sample Quest"));
+        QCOMPARE(kindsShown(form), (std::vector<std::string>{"バックアップ（現在）", "バックアップ"}));
+    });
+    session.window->history1->trigger();
+    QCOMPARE(script.opened, 1);
 }
 
 void HistoryWindowTest::theStatusLineFollowsTheCurrentLine()
