@@ -11,6 +11,7 @@
 #include "platform/ListText.h"
 #include "unlha/command/Unlha.h"
 
+#include "Controls.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempProgramFolder.h"
 
@@ -119,15 +120,15 @@ int main(int argc, char** argv)
 
     TForm1 main;
     main.BackupFolder = backupFolder;
-    main.ListBox1->clear();
+    test::control<QListWidget>(main, "ListBox1")->clear();
     for (int game = 0; game < Games; ++game) {
         main.Games[static_cast<std::size_t>(game)].Title = "Game " + std::to_string(game);
-        appendLine(*main.ListBox1, main.Games[static_cast<std::size_t>(game)].Title);
+        appendLine(*test::control<QListWidget>(main, "ListBox1"), main.Games[static_cast<std::size_t>(game)].Title);
     }
     main.show();
     print("status line through 500 lines (all of them)", measure([&] {
         for (int row = 0; row < Games; ++row) {
-            main.ListBox1->setCurrentRow(row);
+            test::control<QListWidget>(main, "ListBox1")->setCurrentRow(row);
             QApplication::processEvents();
         }
     }));

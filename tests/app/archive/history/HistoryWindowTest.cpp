@@ -1,4 +1,5 @@
 #include "ArchiveSession.h"
+#include "Controls.h"
 #include "MessageTexts.h"
 
 #include "app/HistoryText.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -94,7 +96,7 @@ struct Session : ArchiveSession {
     std::string state() const { return saved("first.sav") + " | " + saved("second.sav"); }
     static std::string stateOf(const std::string& state) { return "first " + state + " | second " + state; }
 
-    std::string status() const { return window->StatusBar1->currentMessage().toStdString(); }
+    std::string status() const { return control<QStatusBar>(*window, "StatusBar1")->currentMessage().toStdString(); }
 };
 
 // While it lives, the history window is not run in a nested event loop:
@@ -193,7 +195,7 @@ void HistoryWindowTest::backupKeepsTheReplacedArchiveOnlyWhenTheSavesChanged()
     session.run(&TForm1::backup1Click);
     QVERIFY(!session.folder.exists("backup/history"));
     // The history folder is a folder: the restore list shows archives only.
-    QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{"Sample Quest"});
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), std::vector<std::string>{"Sample Quest"});
 
     struct stat before { };
     stat(session.archive().c_str(), &before);
@@ -204,7 +206,7 @@ void HistoryWindowTest::backupKeepsTheReplacedArchiveOnlyWhenTheSavesChanged()
     struct stat kept { };
     stat((session.history() + namesIn(session.history())[0]).c_str(), &kept);
     QCOMPARE(kept.st_ino, before.st_ino);
-    QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{"Sample Quest"});
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), std::vector<std::string>{"Sample Quest"});
 }
 
 // A restore packs the files it replaces first; restoring that copy from the
@@ -225,8 +227,8 @@ void HistoryWindowTest::restoreKeepsTheReplacedFilesAndCanBeUndone()
 
     session.useBackupFolder(session.history());
     const std::string copyName = copy.substr(0, copy.size() - 4);
-    QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{copyName});
-    session.window->ListBox2->item(0)->setSelected(true);
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), std::vector<std::string>{copyName});
+    control<QListWidget>(*session.window, "ListBox2")->item(0)->setSelected(true);
     session.run(&TForm1::restore2Click);
     QCOMPARE(session.lastBox().text, RestoreFinished);
     QCOMPARE(session.saved("first.sav"), std::string("played on"));
@@ -292,8 +294,8 @@ void HistoryWindowTest::aPlayerGetsAnOlderBackupBackAndUndoesIt()
     // found v3 kept already).
     QCOMPARE(namesIn(session.history()).size(), std::size_t(4));
 
-    session.window->TabControl1->setCurrentIndex(1);
-    session.window->ListBox2->setCurrentRow(0);
+    control<QTabBar>(*session.window, "TabControl1")->setCurrentIndex(1);
+    control<QListWidget>(*session.window, "ListBox2")->setCurrentRow(0);
     HistoryWindowScript script([&](THistoryForm& form) {
         QCOMPARE(form.windowTitle(), QString::fromUtf8("履歴"));
         QCOMPARE(form.shownTitle(), std::string("Sample Quest"));
@@ -346,7 +348,7 @@ void HistoryWindowTest::aPlayerGetsAnOlderBackupBackAndUndoesIt()
         QTRY_COMPARE(session.commandBoxes().size(), std::size_t(1));
         QCOMPARE(session.state(), Session::stateOf("v3"));
     });
-    session.window->history1->trigger();
+    control<QAction>(*session.window, "history1")->trigger();
     QCOMPARE(script.opened, 1);
 
     // Nothing of the history went: the backups of v1 and v2 are both there.
@@ -367,7 +369,7 @@ void HistoryWindowTest::aSyncConflictCopyIsAnOlderStateOfItsGame()
     session.play("from the desktop", SavedAt + 200);
     session.run(&TForm1::backup1Click);
     session.window->LoadArchiveList();
-    QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{"Sample Quest"});
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), std::vector<std::string>{"Sample Quest"});
 
     HistoryWindowScript script([&](THistoryForm& form) {
         QCOMPARE(kindsShown(form), (std::vector<std::string>{"バックアップ（現在）", "同期の競合"}));
@@ -377,7 +379,7 @@ void HistoryWindowTest::aSyncConflictCopyIsAnOlderStateOfItsGame()
         button(form, "RestoreButton").click();
         QCOMPARE(session.commandBoxes().back().text, RestoreFinished);
     });
-    session.window->history1Click(session.window->history1);
+    session.window->history1Click(control<QAction>(*session.window, "history1"));
     QCOMPARE(session.state(), Session::stateOf("from the laptop"));
     // Its safety copy went into the game's history.
     QCOMPARE(namesIn(session.history()).size(), std::size_t(1));
@@ -401,12 +403,12 @@ void HistoryWindowTest::aBackupFolderInsideHistoryIsRefused()
     QCOMPARE(namesIn(session.history()), kept);
 
     // The history window shows the game's whole history all the same.
-    session.window->TabControl1->setCurrentIndex(1);
+    control<QTabBar>(*session.window, "TabControl1")->setCurrentIndex(1);
     HistoryWindowScript script([&](THistoryForm& form) {
         QCOMPARE(form.shownTitle(), std::string("Sample Quest"));
         QCOMPARE(kindsShown(form), (std::vector<std::string>{"バックアップ（現在）", "バックアップ"}));
     });
-    session.window->history1->trigger();
+    control<QAction>(*session.window, "history1")->trigger();
     QCOMPARE(script.opened, 1);
 }
 
@@ -414,24 +416,24 @@ void HistoryWindowTest::theStatusLineFollowsTheCurrentLine()
 {
     Session session;
     TForm1& w = *session.window;
-    w.ListBox1->setCurrentRow(0);
+    control<QListWidget>(w, "ListBox1")->setCurrentRow(0);
     QCOMPARE(session.status(), std::string("まだバックアップがありません　履歴の世代 0"));
     session.run(&TForm1::backup1Click);
     session.play("played on", SavedAt + 100);
     session.run(&TForm1::backup1Click);
     struct stat info { };
     stat(session.archive().c_str(), &info);
-    w.ListBox1->setCurrentRow(-1);
+    control<QListWidget>(w, "ListBox1")->setCurrentRow(-1);
     QVERIFY(session.status().empty());
-    w.ListBox1->setCurrentRow(0);
+    control<QListWidget>(w, "ListBox1")->setCurrentRow(0);
     QCOMPARE(session.status(),
         "最終バックアップ " + displayTime(info.st_mtim.tv_sec) + "　" +
             displaySize(static_cast<std::uint64_t>(info.st_size)) + "　履歴の世代 1");
 
     // The restore tab tells of the line's archive.
-    w.TabControl1->setCurrentIndex(1);
+    control<QTabBar>(w, "TabControl1")->setCurrentIndex(1);
     QVERIFY(session.status().empty());
-    w.ListBox2->setCurrentRow(0);
+    control<QListWidget>(w, "ListBox2")->setCurrentRow(0);
     QCOMPARE(session.status(),
         "書庫の日時 " + displayTime(info.st_mtim.tv_sec) + "　" +
             displaySize(static_cast<std::uint64_t>(info.st_size)));
@@ -460,19 +462,19 @@ void HistoryWindowTest::screenshots()
     session.play("played on", SavedAt + 400);
     fs::copy_file(session.history() + namesIn(session.history()).front(),
         session.backupFolder() + "Sample Quest.sync-conflict-20261213-091959-ICP7Y7U.lzh");
-    session.window->TabControl1->setCurrentIndex(1);
+    control<QTabBar>(*session.window, "TabControl1")->setCurrentIndex(1);
     session.run(&TForm1::restore1Click);
     session.window->setWindowTitle(QString::fromUtf8("Vesk ver1.00"));
     session.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(session.window.get()));
     QVERIFY(session.window->grab().save(folder + "/main-window-status.png"));
-    session.window->ListBox2->setCurrentRow(0);
+    control<QListWidget>(*session.window, "ListBox2")->setCurrentRow(0);
     HistoryWindowScript script([&](THistoryForm& form) {
         listOf(form).setCurrentItem(listOf(form).topLevelItem(2));
         QTest::qWait(100);
         QVERIFY(form.grab().save(folder + "/history-window.png"));
     });
-    session.window->history1->trigger();
+    control<QAction>(*session.window, "history1")->trigger();
 }
 
 QTEST_MAIN(HistoryWindowTest)
