@@ -121,12 +121,15 @@ public:
 
     void note(const std::string& path, MemberStatus status, bool changes)
     {
-        PackOutcome& outcome = log_.outcome().pack;
-        outcome.members.push_back({path, status});
-        outcome.archiveChanged = outcome.archiveChanged || changes;
+        outcome_.members.push_back({path, status});
+        outcome_.archiveChanged = outcome_.archiveChanged || changes;
     }
 
+    // What the new archive holds, once it is in place.
+    PackOutcome outcome() const { return outcome_; }
+
 private:
+    PackOutcome outcome_;
     Log& log_;
     const Progress& progress_;
     ArchiveWriter& writer_;
@@ -231,8 +234,6 @@ int pack(const Command& command, Log& log, const Progress& progress)
     ArchiveWriter writer = endingWith(result::ArchiveNotWritable, notWritten, cannotWrite,
         [&] { return ArchiveWriter(temporary.path(), command.write); });
     Packer packer(log, progress, writer, archivePath);
-    if (!existed)
-        log.outcome().pack.archiveChanged = true;
     if (existed) {
         const PackedPaths packed(sources);
         // The old members stay in their order; a replaced one is written where it was.
@@ -268,6 +269,10 @@ int pack(const Command& command, Log& log, const Progress& progress)
         writer.finish();
         temporary.renameTo(archivePath);
     });
+    // Only an archive put in place has members to tell of; one that failed
+    // left the old one as it was.
+    log.outcome().pack = packer.outcome();
+    log.outcome().pack.archiveChanged = log.outcome().pack.archiveChanged || !existed;
     return result::Ok;
 }
 
