@@ -145,7 +145,8 @@ void ArchiveReader::rewind()
 {
     Impl& s = *impl_;
     s.current.reset();
-    s.dataStart = s.nextHeader = 0;
+    s.dataStart = 0;
+    s.nextHeader = s.archiveStart;
     s.taken = true;
     s.ended = false;
 }
