@@ -47,7 +47,7 @@ std::optional<std::string> prepareRestore(Archiver& archiver, const RestoreSafet
         *relocation = std::move(found);
     }
     const std::string history = historyFolderOfArchive(backupFolder, archiveName);
-    std::string copy;
+    SafetyCopy copy;
     try {
         copy = keepBeforeRestore(archiver, history, members, now, safety.historyKeep);
     } catch (const HistoryError& e) {
@@ -55,9 +55,11 @@ std::optional<std::string> prepareRestore(Archiver& archiver, const RestoreSafet
     }
     // Restoring from the history folder itself (one archive or all of them)
     // trims nothing there, so no archive of the list goes before its turn;
-    // the next backup of the game trims.
-    if (!copy.empty() && history != backupFolder)
-        trimHistory(history, safety.historyKeep, {copy});
+    // the next backup or restore of the game trims.
+    if (copy.madeNow && history != backupFolder)
+        trimHistory(history, safety.historyKeep, {copy.path});
+    if (!copy.path.empty() && safety.kept)
+        safety.kept(copy.path);
     return std::nullopt;
 }
 

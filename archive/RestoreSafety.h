@@ -4,6 +4,7 @@
 #include "catalogue/DefinitionScan.h"
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ struct RestoreSafety {
     // The definitions, read once for a whole operation; without it each
     // restore reads the definition folder itself.
     std::shared_ptr<DefinitionScan> definitions = {};
+    // Hears of the safety copy that holds what a restore replaces, once the
+    // restore may run.
+    std::function<void(const std::string& copyPath)> kept = {};
 };
 
 // The steps that run before the archiver restores the archive of the list
