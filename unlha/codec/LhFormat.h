@@ -1,6 +1,7 @@
 #pragma once
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "unlha/codec/Method.h"
@@ -100,17 +101,28 @@ static_assert(ShortZeroRunMax == 18 && lengthToken(MaxCodeLength) == PreTableSym
 
 // --- Methods ---------------------------------------------------------------
 
-// One row per method. The compressed ones differ only in their window and
+// How a member's data becomes the file again.
+enum class Coding : std::uint8_t {
+    None,    // a folder entry: no data
+    Stored,  // the bytes as they are
+    Lh,      // the block stream described above
+    Pm1,     // PMarc's older stream (decode/Pm1Decoder.cpp)
+    Pm2,     // PMarc's stream (decode/Pm2Decoder.cpp)
+};
+
+// One row per method. The block-stream ones differ only in their window and
 // position table: NP = dictionaryBits + 1 symbols (distances up to the
-// window's size), counted in PBIT bits. Stored methods have no window.
+// window's size), counted in PBIT bits. Stored methods have no window; the
+// other streams keep only their window here.
 struct MethodFormat {
     Method method = Method::Lh0;
-    std::string_view id;        // the five characters at header offset 2
+    std::string_view id;  // the five characters at header offset 2
+    Coding coding = Coding::Stored;
     int dictionaryBits = 0;     // log2 of the window; 0 for a stored method
     int positionSymbols = 0;    // NP: largest allowed size of the position table
     int positionCountBits = 0;  // PBIT: width of that table's count field
 
-    constexpr bool compressed() const { return dictionaryBits > 0; }
+    constexpr bool blockStream() const { return coding == Coding::Lh; }
     constexpr int windowSize() const { return 1 << dictionaryBits; }
     // Longest distance written: one less than the window, as LHa does.
     constexpr int maxDistance() const { return windowSize() - 1; }
@@ -118,11 +130,16 @@ struct MethodFormat {
 
 // In the order of the Method enumeration.
 inline constexpr MethodFormat MethodFormats[] = {
-    {Method::Lh0, "-lh0-", 0, 0, 0},
-    {Method::Lh5, "-lh5-", 13, 14, 4},
-    {Method::Lh6, "-lh6-", 15, 16, 5},
-    {Method::Lh7, "-lh7-", 16, 17, 5},
-    {Method::Lhd, "-lhd-", 0, 0, 0},
+    {Method::Lh0, "-lh0-", Coding::Stored, 0, 0, 0},
+    {Method::Lh5, "-lh5-", Coding::Lh, 13, 14, 4},
+    {Method::Lh6, "-lh6-", Coding::Lh, 15, 16, 5},
+    {Method::Lh7, "-lh7-", Coding::Lh, 16, 17, 5},
+    {Method::Lhd, "-lhd-", Coding::None, 0, 0, 0},
+    // PMarc's methods, read only. -pm1- copies from at most 10815 bytes
+    // back, -pm2- from up to 8192.
+    {Method::Pm0, "-pm0-", Coding::Stored, 0, 0, 0},
+    {Method::Pm1, "-pm1-", Coding::Pm1, 14, 0, 0},
+    {Method::Pm2, "-pm2-", Coding::Pm2, 13, 0, 0},
 };
 
 constexpr const MethodFormat& formatOf(Method m)
@@ -136,7 +153,9 @@ constexpr bool tableIsConsistent()
         const MethodFormat& f = MethodFormats[i];
         if (static_cast<std::size_t>(f.method) != i || f.id.size() != 5)
             return false;
-        if (!f.compressed())
+        if ((f.coding == Coding::Stored || f.coding == Coding::None) != (f.dictionaryBits == 0))
+            return false;
+        if (!f.blockStream())
             continue;
         if (f.positionSymbols != f.dictionaryBits + 1)
             return false;

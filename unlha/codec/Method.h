@@ -6,7 +6,7 @@
 namespace unlha {
 
 // A new method needs a value here and a row in lh::MethodFormats (LhFormat.h).
-enum class Method : std::uint8_t { Lh0, Lh5, Lh6, Lh7, Lhd };
+enum class Method : std::uint8_t { Lh0, Lh5, Lh6, Lh7, Lhd, Pm0, Pm1, Pm2 };
 
 // The five-character id stored at header offset 2, e.g. "-lh7-".
 std::string_view methodId(Method m);

@@ -3,6 +3,7 @@
 
 #include "unlha/Error.h"
 #include "unlha/codec/Decoder.h"
+#include "unlha/codec/LhFormat.h"
 #include "unlha/format/ArchiveReaderImpl.h"
 #include "unlha/format/Crc16.h"
 
@@ -112,17 +113,18 @@ void ArchiveReader::extract(ByteSink& out, const std::function<void(std::uint64_
     std::optional<Method> method = methodFromId(m.methodId);
     if (!method)
         throw FormatError("unsupported method " + m.methodId + " for " + m.path);
-    if (*method == Method::Lhd)
+    const lh::Coding coding = lh::formatOf(*method).coding;
+    if (coding == lh::Coding::None)
         return;
     s.file.seek(s.dataStart);
     LimitedSource packed(s.file, m.packedSize);
     CheckingSink checked(out, progress);
-    if (*method == Method::Lh0) {
+    if (coding == lh::Coding::Stored) {
         if (m.packedSize != m.originalSize)
             throw FormatError("stored member with differing sizes: " + m.path);
         copyStored(packed, m.packedSize, checked);
     } else {
-        decodeLh(*method, packed, m.packedSize, checked, m.originalSize);
+        decode(*method, packed, m.packedSize, checked, m.originalSize);
     }
     if (checked.crc() != m.crc)
         throw CrcError("CRC error in " + m.path);

@@ -24,7 +24,7 @@ constexpr std::size_t Slack = LongestMatch + 16;  // one longest match plus copy
 const lh::MethodFormat& compressedFormatOf(Method method)
 {
     const lh::MethodFormat& format = lh::formatOf(method);
-    if (!format.compressed())
+    if (!format.blockStream())
         throw FormatError("not a compressed method");
     return format;
 }
