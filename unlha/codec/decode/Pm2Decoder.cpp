@@ -21,58 +21,79 @@ namespace unlha {
 
 namespace {
 
-constexpr int MaxCodeLength = 13;  // a length field's base 7 plus its 3 bits less one
+// The code table's lengths are a base of up to 7 plus a field of up to 7
+// bits; the longest that appear in practice are far shorter.
+constexpr int MaxCodeLength = 7 + 127 - 1;
+constexpr int MaxSymbols = 31;
 
-// A canonical Huffman code: shorter codes first, equal lengths in symbol order.
+// A canonical Huffman code: shorter codes first, equal lengths in symbol
+// order. Codes up to TableBits long are looked up in one step; a table with
+// longer ones is walked a bit at a time.
 class CodeTable {
 public:
     void single(int symbol)
     {
         bits_ = 0;
+        walk_ = false;
         entries_[0] = entry(symbol, 0);
-    }
-
-    // Lengths of 0 leave a symbol out. A set that does not fill the code
-    // space is kept (its unused codes fail when read); an overfull one is
-    // refused.
-    void build(const std::uint8_t* lengths, int count)
-    {
-        std::array<int, MaxCodeLength + 1> perLength{};
-        int longest = 0;
-        for (int s = 0; s < count; ++s) {
-            ++perLength[lengths[s]];
-            longest = std::max<int>(longest, lengths[s]);
-        }
-        perLength[0] = 0;
-        std::array<std::uint32_t, MaxCodeLength + 2> next{};
-        std::uint32_t code = 0;
-        for (int len = 1; len <= MaxCodeLength; ++len) {
-            code = (code + static_cast<std::uint32_t>(perLength[len - 1])) << 1;
-            next[len] = code;
-            if (code + static_cast<std::uint32_t>(perLength[len]) > (1u << len))
-                throw FormatError("Huffman table is overfull");
-        }
-        bits_ = longest;
-        std::fill_n(entries_.begin(), std::size_t{1} << bits_, Unassigned);
-        for (int s = 0; s < count; ++s) {
-            const int len = lengths[s];
-            if (len == 0)
-                continue;
-            const int spread = bits_ - len;
-            const std::uint32_t first = next[len]++ << spread;
-            std::fill_n(entries_.begin() + first, std::size_t{1} << spread, entry(s, len));
-        }
     }
 
     void clear()
     {
         bits_ = 0;
+        walk_ = false;
         entries_[0] = Unassigned;
     }
 
-    // At least MaxCodeLength bits must be buffered.
+    // Lengths of 0 leave a symbol out. A set that does not fill the code
+    // space is kept (its unused codes fail when read); an overfull one is
+    // refused.
+    void build(const int* lengths, int count)
+    {
+        perLength_.fill(0);
+        int longest = 0;
+        for (int s = 0; s < count; ++s) {
+            ++perLength_[static_cast<std::size_t>(lengths[s])];
+            longest = std::max(longest, lengths[s]);
+        }
+        perLength_[0] = 0;
+        // Free codes at each length; past MaxSymbols no set can use them up.
+        int free = 1;
+        for (int len = 1; len <= longest; ++len) {
+            free = std::min(free * 2, 2 * MaxSymbols) - perLength_[static_cast<std::size_t>(len)];
+            if (free < 0)
+                throw FormatError("Huffman table is overfull");
+        }
+        int at = 0;
+        for (int len = 1; len <= longest; ++len) {
+            for (int s = 0; s < count; ++s) {
+                if (lengths[s] == len)
+                    bySize_[static_cast<std::size_t>(at++)] = static_cast<std::uint8_t>(s);
+            }
+        }
+        longest_ = longest;
+        walk_ = longest > TableBits;
+        if (walk_)
+            return;
+        bits_ = longest;
+        std::fill_n(entries_.begin(), std::size_t{1} << bits_, Unassigned);
+        std::uint32_t code = 0;
+        at = 0;
+        for (int len = 1; len <= longest; ++len) {
+            const int spread = bits_ - len;
+            for (int i = 0; i < perLength_[static_cast<std::size_t>(len)]; ++i, ++code) {
+                std::fill_n(entries_.begin() + (code << spread), std::size_t{1} << spread,
+                    entry(bySize_[static_cast<std::size_t>(at++)], len));
+            }
+            code <<= 1;
+        }
+    }
+
+    // At least TableBits bits must be buffered.
     int decode(BitReader& in) const
     {
+        if (walk_)
+            return walk(in);
         const std::uint16_t e = entries_[in.peek(bits_)];
         if (e == Unassigned)
             throw FormatError("code not in the Huffman table");
@@ -81,14 +102,38 @@ public:
     }
 
 private:
+    static constexpr int TableBits = 13;
     static constexpr std::uint16_t Unassigned = 0xffff;
     static constexpr std::uint16_t entry(int symbol, int length)
     {
         return static_cast<std::uint16_t>(symbol << 4 | length);
     }
 
+    // Codes of one length are consecutive numbers starting after the last
+    // code of the length before, doubled.
+    int walk(BitReader& in) const
+    {
+        std::uint32_t code = 0;
+        std::uint32_t first = 0;
+        int index = 0;
+        for (int len = 1; len <= longest_; ++len) {
+            code |= in.get(1);
+            const int n = perLength_[static_cast<std::size_t>(len)];
+            if (code - first < static_cast<std::uint32_t>(n))
+                return bySize_[static_cast<std::size_t>(index + static_cast<int>(code - first))];
+            index += n;
+            first = (first + static_cast<std::uint32_t>(n)) << 1;
+            code <<= 1;
+        }
+        throw FormatError("code not in the Huffman table");
+    }
+
     int bits_ = 0;
-    std::array<std::uint16_t, std::size_t{1} << MaxCodeLength> entries_{Unassigned};
+    bool walk_ = false;
+    int longest_ = 0;
+    std::array<int, MaxCodeLength + 1> perLength_{};
+    std::array<std::uint8_t, MaxSymbols> bySize_{};
+    std::array<std::uint16_t, std::size_t{1} << TableBits> entries_{Unassigned};
 };
 
 struct Range {
@@ -160,6 +205,7 @@ private:
         if (copy < TableDistances) {
             distance = in_.get(ShortDistanceBits);
         } else if (copy < RepeatCopies) {
+            in_.refill();  // a long code may have used the buffer up
             const int symbol = distances_.decode(in_);
             if (symbol == 0) {
                 distance = in_.get(ShortDistanceBits);
@@ -210,10 +256,10 @@ private:
             return;
         }
         const int width = static_cast<int>(in_.get(3));
-        std::array<std::uint8_t, 32> lengths{};
+        std::array<int, MaxSymbols> lengths{};
         for (int i = 0; i < count; ++i) {
             const int field = static_cast<int>(in_.get(width));
-            lengths[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(field == 0 ? 0 : shortest + field - 1);
+            lengths[static_cast<std::size_t>(i)] = field == 0 ? 0 : shortest + field - 1;
         }
         codes_.build(lengths.data(), count);
     }
@@ -224,11 +270,11 @@ private:
     {
         if (!needDistances_)
             return;
-        std::array<std::uint8_t, 8> lengths{};
+        std::array<int, 8> lengths{};
         int used = 0;
         int last = 0;
         for (int s = 0; s < symbols; ++s) {
-            lengths[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(in_.get(3));
+            lengths[static_cast<std::size_t>(s)] = static_cast<int>(in_.get(3));
             if (lengths[static_cast<std::size_t>(s)] != 0) {
                 ++used;
                 last = s;
