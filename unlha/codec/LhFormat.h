@@ -101,28 +101,28 @@ static_assert(ShortZeroRunMax == 18 && lengthToken(MaxCodeLength) == PreTableSym
 
 // --- Methods ---------------------------------------------------------------
 
-// How a member's data becomes the file again.
-enum class Coding : std::uint8_t {
-    None,    // a folder entry: no data
-    Stored,  // the bytes as they are
-    Lh,      // the block stream described above
-    Pm1,     // PMarc's older stream (decode/Pm1Decoder.cpp)
-    Pm2,     // PMarc's stream (decode/Pm2Decoder.cpp)
+// How a method's data is laid out, and so which decoder reads it.
+enum class Stream : std::uint8_t {
+    None,    // -lhd-: a folder, no data
+    Stored,  // -lh0-, -pm0-: the bytes as they are
+    Blocks,  // -lh5- to -lh7-: the block format above
+    Pm1,     // -pm1-: fixed codes, literals ranked by last use
+    Pm2,     // -pm2-: Huffman-coded commands, literals ranked by last use
 };
 
-// One row per method. The block-stream ones differ only in their window and
+// One row per method. The block-coded ones differ only in their window and
 // position table: NP = dictionaryBits + 1 symbols (distances up to the
-// window's size), counted in PBIT bits. Stored methods have no window; the
-// other streams keep only their window here.
+// window's size), counted in PBIT bits. Other methods fill in their window
+// only; stored methods have none.
 struct MethodFormat {
     Method method = Method::Lh0;
     std::string_view id;  // the five characters at header offset 2
-    Coding coding = Coding::Stored;
-    int dictionaryBits = 0;     // log2 of the window; 0 for a stored method
+    Stream stream = Stream::Stored;
+    int dictionaryBits = 0;     // log2 of the window; 0 when there is none
     int positionSymbols = 0;    // NP: largest allowed size of the position table
     int positionCountBits = 0;  // PBIT: width of that table's count field
 
-    constexpr bool blockStream() const { return coding == Coding::Lh; }
+    constexpr bool compressed() const { return dictionaryBits > 0; }
     constexpr int windowSize() const { return 1 << dictionaryBits; }
     // Longest distance written: one less than the window, as LHa does.
     constexpr int maxDistance() const { return windowSize() - 1; }
@@ -130,16 +130,16 @@ struct MethodFormat {
 
 // In the order of the Method enumeration.
 inline constexpr MethodFormat MethodFormats[] = {
-    {Method::Lh0, "-lh0-", Coding::Stored, 0, 0, 0},
-    {Method::Lh5, "-lh5-", Coding::Lh, 13, 14, 4},
-    {Method::Lh6, "-lh6-", Coding::Lh, 15, 16, 5},
-    {Method::Lh7, "-lh7-", Coding::Lh, 16, 17, 5},
-    {Method::Lhd, "-lhd-", Coding::None, 0, 0, 0},
-    // PMarc's methods, read only. -pm1- copies from at most 10815 bytes
-    // back, -pm2- from up to 8192.
-    {Method::Pm0, "-pm0-", Coding::Stored, 0, 0, 0},
-    {Method::Pm1, "-pm1-", Coding::Pm1, 14, 0, 0},
-    {Method::Pm2, "-pm2-", Coding::Pm2, 13, 0, 0},
+    {Method::Lh0, "-lh0-", Stream::Stored, 0, 0, 0},
+    {Method::Lh5, "-lh5-", Stream::Blocks, 13, 14, 4},
+    {Method::Lh6, "-lh6-", Stream::Blocks, 15, 16, 5},
+    {Method::Lh7, "-lh7-", Stream::Blocks, 16, 17, 5},
+    {Method::Lhd, "-lhd-", Stream::None, 0, 0, 0},
+    // PMarc's, read only. -pm1- copies from up to 10816 bytes back, -pm2-
+    // from up to 8192.
+    {Method::Pm0, "-pm0-", Stream::Stored},
+    {Method::Pm1, "-pm1-", Stream::Pm1, 14},
+    {Method::Pm2, "-pm2-", Stream::Pm2, 13},
 };
 
 constexpr const MethodFormat& formatOf(Method m)
@@ -153,9 +153,9 @@ constexpr bool tableIsConsistent()
         const MethodFormat& f = MethodFormats[i];
         if (static_cast<std::size_t>(f.method) != i || f.id.size() != 5)
             return false;
-        if ((f.coding == Coding::Stored || f.coding == Coding::None) != (f.dictionaryBits == 0))
+        if (f.compressed() != (f.stream != Stream::None && f.stream != Stream::Stored))
             return false;
-        if (!f.blockStream())
+        if (f.stream != Stream::Blocks)
             continue;
         if (f.positionSymbols != f.dictionaryBits + 1)
             return false;

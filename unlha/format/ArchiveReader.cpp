@@ -3,7 +3,6 @@
 
 #include "unlha/Error.h"
 #include "unlha/codec/Decoder.h"
-#include "unlha/codec/LhFormat.h"
 #include "unlha/format/ArchiveReaderImpl.h"
 #include "unlha/format/Crc16.h"
 
@@ -113,13 +112,12 @@ void ArchiveReader::extract(ByteSink& out, const std::function<void(std::uint64_
     std::optional<Method> method = methodFromId(m.methodId);
     if (!method)
         throw FormatError("unsupported method " + m.methodId + " for " + m.path);
-    const lh::Coding coding = lh::formatOf(*method).coding;
-    if (coding == lh::Coding::None)
+    if (*method == Method::Lhd)
         return;
     s.file.seek(s.dataStart);
     LimitedSource packed(s.file, m.packedSize);
     CheckingSink checked(out, progress);
-    if (coding == lh::Coding::Stored) {
+    if (isStored(*method)) {
         if (m.packedSize != m.originalSize)
             throw FormatError("stored member with differing sizes: " + m.path);
         copyStored(packed, m.packedSize, checked);

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "unlha/Error.h"
-#include "unlha/codec/Decoder.h"
 #include "unlha/codec/LhFormat.h"
 #include "unlha/codec/decode/BitReader.h"
+#include "unlha/codec/decode/PmDecoders.h"
 #include "unlha/codec/decode/PmOutput.h"
 
 // -pm1-: a bit stream (most significant bit first) with fixed codes. Five
@@ -19,8 +19,8 @@ namespace unlha {
 namespace {
 
 // The trees a stream chooses from: leaf a..f is literal group 0..5, a left
-// branch a 0 bit. Tree 17 is as other readers read it (a and b can not be
-// reached); the archives in the wild agree.
+// branch a 0 bit. Tree 17 reaches neither a nor b: streams made with it
+// decode only so (with a and b in place of its first d and e they fail).
 constexpr std::array<std::string_view, 32> LiteralTrees = {
     "((((a b) c) d) (e f))",
     "(((a b) (c f)) (d e))",

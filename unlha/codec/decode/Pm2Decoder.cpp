@@ -2,9 +2,9 @@
 #include <cstdint>
 
 #include "unlha/Error.h"
-#include "unlha/codec/Decoder.h"
 #include "unlha/codec/LhFormat.h"
 #include "unlha/codec/decode/BitReader.h"
+#include "unlha/codec/decode/PmDecoders.h"
 #include "unlha/codec/decode/PmOutput.h"
 
 // -pm2-: a bit stream (most significant bit first) of commands, each a code
