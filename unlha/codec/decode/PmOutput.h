@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "unlha/io/Stream.h"
@@ -19,26 +20,57 @@ class RecentBytes {
 public:
     RecentBytes()
     {
-        std::uint8_t* p = order_.data();
+        std::array<std::uint8_t, 256> order{};
+        std::uint8_t* p = order.data();
         for (auto [first, last] : {std::pair{0x20, 0x7f}, {0x00, 0x1f}, {0xa0, 0xdf}, {0x80, 0x9f}, {0xe0, 0xff}}) {
             for (int b = first; b <= last; ++b)
                 *p++ = static_cast<std::uint8_t>(b);
         }
+        for (std::size_t i = 0; i < 256; ++i) {
+            const std::uint8_t b = order[i];
+            const std::uint8_t after = order[(i + 1) % 256];
+            older_[b] = after;
+            newer_[after] = b;
+        }
+        front_ = order[0];
     }
 
-    std::uint8_t at(int rank) const { return order_[static_cast<std::size_t>(rank)]; }
+    // The byte of `rank`, moved to the front. The list is a ring, so a rank
+    // in the back half is nearer going round the other way.
+    std::uint8_t take(int rank)
+    {
+        std::uint8_t b = front_;
+        if (rank < 128) {
+            for (int i = 0; i < rank; ++i)
+                b = older_[b];
+        } else {
+            for (int i = rank; i < 256; ++i)
+                b = newer_[b];
+        }
+        use(b);
+        return b;
+    }
 
     void use(std::uint8_t b)
     {
-        if (order_[0] == b)
+        if (b == front_)
             return;
-        auto* at = static_cast<std::uint8_t*>(std::memchr(order_.data(), b, order_.size()));
-        std::memmove(order_.data() + 1, order_.data(), static_cast<std::size_t>(at - order_.data()));
-        order_[0] = b;
+        older_[newer_[b]] = older_[b];
+        newer_[older_[b]] = newer_[b];
+        const std::uint8_t oldest = newer_[front_];
+        older_[b] = front_;
+        newer_[b] = oldest;
+        older_[oldest] = b;
+        newer_[front_] = b;
+        front_ = b;
     }
 
 private:
-    std::array<std::uint8_t, 256> order_{};
+    // Each byte's neighbours: the one used just before it and just after;
+    // the oldest and the newest are neighbours too.
+    std::array<std::uint8_t, 256> older_{};
+    std::array<std::uint8_t, 256> newer_{};
+    std::uint8_t front_ = 0;
 };
 
 // The bytes a PMarc decoder makes: the history copies read from, the list of
@@ -63,14 +95,29 @@ public:
     bool done() const { return left_ == 0; }
     std::uint64_t made() const { return made_; }
 
-    void literal(int rank) { put(recent_.at(rank)); }
+    void literal(int rank)
+    {
+        if (left_ > 0)
+            emit(recent_.take(rank));
+    }
 
-    // `distance` is 1..window.
+    // `distance` is 1..window. The bytes go through locals: stores of bytes
+    // could otherwise change the members, as far as the compiler knows.
     void copy(std::size_t distance, std::size_t length)
     {
         length = static_cast<std::size_t>(std::min<std::uint64_t>(length, left_));
-        for (std::size_t i = 0; i < length; ++i)
-            put(next_[-static_cast<std::ptrdiff_t>(distance)]);
+        while (length > 0) {
+            const std::size_t n = std::min(length, static_cast<std::size_t>(end_ - next_));
+            std::uint8_t* const to = next_;
+            const std::uint8_t* const from = to - distance;
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint8_t b = from[i];
+                to[i] = b;
+                recent_.use(b);
+            }
+            advance(n);
+            length -= n;
+        }
     }
 
     // Hands the bytes not yet written to the sink.
@@ -83,14 +130,17 @@ public:
 private:
     static constexpr std::uint64_t Chunk = std::uint64_t{1} << 18;
 
-    void put(std::uint8_t b)
+    void emit(std::uint8_t b)
     {
-        if (left_ == 0)
-            return;
-        *next_++ = b;
-        recent_.use(b);
-        --left_;
-        ++made_;
+        *next_ = b;
+        advance(1);
+    }
+
+    void advance(std::size_t n)
+    {
+        next_ += n;
+        left_ -= n;
+        made_ += n;
         if (next_ == end_)
             makeRoom();
     }
