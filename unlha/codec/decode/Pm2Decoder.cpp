@@ -21,8 +21,8 @@ namespace unlha {
 
 namespace {
 
-// The code table's lengths are a base of up to 7 plus a field of up to 7
-// bits; the longest that appear in practice are far shorter.
+// A code length is a base of up to 7 plus a field up to 7 bits wide, less
+// one; the lengths PMarc writes are far shorter.
 constexpr int MaxCodeLength = 7 + 127 - 1;
 constexpr int MaxSymbols = 31;
 
