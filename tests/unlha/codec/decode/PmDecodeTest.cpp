@@ -6,6 +6,7 @@
 #include "tests/unlha/codec/decode/Bits.h"
 #include "unlha/Error.h"
 #include "unlha/codec/Decoder.h"
+#include "unlha/format/Crc16.h"
 #include "unlha/io/Memory.h"
 
 // Hand-made -pm1- and -pm2- streams; lhasa decodes each valid one to the
@@ -137,6 +138,150 @@ TEST(PmDecode, Pm1LiteralRunsAndCopies)
     b.put(0, 1).put(1, 1).put(0, 2).put(3, 6);  // a copy: kind 2, 3 bytes from 4 back
     b.put(1, 1).put(0, 2).put(1, 4);            // a run of 1: rank 1, '#' as copies count
     EXPECT_EQ(decode(Method::Pm1, b.bytes(), 9), "!\"#!\"\"#!#");
+}
+
+// Writes -pm1- commands with tree 31, keeping count of the bytes made, which
+// decide the codes of a copy's kind and the width of its distance.
+class Pm1Writer {
+public:
+    Pm1Writer() { bits.put(31, 5); }
+
+    // Literals of ranks 0..15 from a fixed sequence.
+    void run(int count)
+    {
+        bits.put(1, 1);
+        if (count <= 3) {
+            bits.put(static_cast<std::uint64_t>(count - 1), 2);
+        } else if (count <= 10) {
+            bits.put(3, 2).put(static_cast<std::uint64_t>(count - 4), 3);
+        } else if (count <= 24) {
+            bits.put(3, 2).put(7, 3).put(static_cast<std::uint64_t>(count - 11), 4);
+        } else if (count <= 88) {
+            bits.put(3, 2).put(7, 3).put(14, 4).put(static_cast<std::uint64_t>(count - 25), 6);
+        } else {
+            bits.put(3, 2).put(7, 3).put(15, 4).put(static_cast<std::uint64_t>(count - 89), 7);
+        }
+        for (int i = 0; i < count; ++i) {
+            seed_ = seed_ * 1103515245 + 12345;
+            bits.put((seed_ >> 16) & 15, 4);
+        }
+        made += count;
+    }
+
+    // A copy of `kind` (0..5), as a command of its own or after a run.
+    void copy(int kind, int length, int back, bool afterRun = false)
+    {
+        if (!afterRun)
+            bits.put(0, 1);
+        if (kind == 0 || kind == 1 || kind == 4) {
+            bits.put(0, 1);
+            if (made >= 576)
+                bits.put(kind == 4, 1);
+            if (kind != 4 && made >= 64)
+                bits.put(static_cast<std::uint64_t>(kind), 1);
+        } else {
+            bits.put(1, 1);
+            if (made >= 64)
+                bits.put(kind != 3, 1);
+            if (kind != 3 && made >= 2624)
+                bits.put(kind == 2, 1);
+        }
+        if (kind >= 2)
+            copyLength(length);
+        static constexpr int Base[] = {0, 64, 0, 64, 576, 2624};
+        static constexpr int Full[] = {6, 8, 6, 9, 11, 13};
+        int width = Full[kind];
+        while (width > 8 && made - Base[kind] < (1 << (width - 1)))
+            --width;
+        EXPECT_LT(back, made);
+        EXPECT_LT(back - Base[kind], 1 << width);
+        bits.put(static_cast<std::uint64_t>(back - Base[kind]), width);
+        made += kind < 2 ? 2 : length;
+    }
+
+    Bits bits;
+    int made = 0;
+
+private:
+    void copyLength(int n)
+    {
+        if (n <= 5) {
+            bits.put(static_cast<std::uint64_t>(n - 3), 2);
+        } else if (n <= 10) {
+            bits.put(3, 2).put(static_cast<std::uint64_t>(n - 6), 3);
+        } else if (n <= 14) {
+            bits.put(3, 2).put(5, 3).put(static_cast<std::uint64_t>(n - 11), 2);
+        } else if (n <= 22) {
+            bits.put(3, 2).put(6, 3).put(static_cast<std::uint64_t>(n - 15), 3);
+        } else if (n <= 84) {
+            bits.put(3, 2).put(7, 3).put(static_cast<std::uint64_t>(n - 23), 6);
+        } else if (n <= 116) {
+            bits.put(3, 2).put(7, 3).put(62, 6).put(static_cast<std::uint64_t>(n - 85), 5);
+        } else {
+            bits.put(3, 2).put(7, 3).put(63, 6).put(static_cast<std::uint64_t>(n - 117), 7);
+        }
+    }
+
+    std::uint32_t seed_ = 1;
+};
+
+// Every copy kind at the output lengths where its codes and distance widths
+// change, every length form of runs and copies. Its size and CRC are those
+// lhasa extracts.
+TEST(PmDecode, Pm1CodesWidenAsTheOutputGrows)
+{
+    Pm1Writer w;
+    w.run(40);
+    w.copy(0, 2, 5, true);
+    w.copy(2, 22, 17);
+    w.copy(0, 2, 10);  // at 64 made: one more bit
+    w.copy(2, 6, 17);
+    w.run(10);
+    w.copy(3, 5, 70, true);  // 82 made, below 320: 8 bits
+    w.copy(1, 2, 64);
+    w.run(216);  // no copy after the longest run
+    w.copy(2, 244, 63);
+    w.copy(3, 9, 300);  // 549: 9 bits
+    w.copy(2, 18, 5);
+    w.copy(0, 2, 7);  // at 576: one more bit
+    w.copy(2, 10, 5);
+    w.copy(4, 13, 576);  // 588, below 832: 8 bits
+    w.copy(2, 244, 40);
+    w.copy(4, 21, 800);  // 845: 9 bits
+    w.copy(2, 244, 10);
+    w.copy(4, 84, 1100);  // 1110: 10 bits
+    w.run(100);
+    w.copy(2, 116, 2, true);
+    w.copy(2, 244, 63);
+    w.copy(4, 3, 1640);  // 1654: 11 bits
+    w.copy(0, 2, 63);
+    w.copy(1, 2, 319);
+    for (int i = 0; i < 3; ++i)
+        w.copy(2, 244, 60 - i);
+    w.copy(2, 231, 57);
+    w.copy(2, 13, 1);    // at 2624: one more bit
+    w.copy(5, 6, 2630);  // 2637, below 2880: 8 bits
+    w.copy(2, 244, 1);
+    w.copy(5, 7, 2880);  // 2887: 9 bits
+    w.copy(2, 244, 20);
+    w.copy(5, 8, 3100);  // 3138: 10 bits
+    w.copy(2, 244, 30);
+    w.copy(2, 244, 31);
+    w.copy(2, 30, 32);
+    w.copy(5, 10, 3650);  // 3664: 11 bits
+    for (int i = 0; i < 4; ++i)
+        w.copy(4, 244, 2000 + 10 * i);
+    w.copy(2, 244, 33);
+    w.copy(5, 11, 4800);  // 4894: 12 bits
+    for (int i = 0; i < 8; ++i)
+        w.copy(5, 244, 2700 + 100 * i);
+    for (int i = 0; i < 17; ++i)
+        w.copy(2, 244, 40 + i);
+    w.copy(5, 22, 10815);  // 11005: 13 bits, the farthest
+    w.run(24);
+    ASSERT_EQ(w.made, 11051);
+    const std::string out = decode(Method::Pm1, w.bits.bytes(), static_cast<std::uint64_t>(w.made));
+    EXPECT_EQ(unlha::crc16(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()), 0xe339);
 }
 
 struct DamagedCase {
