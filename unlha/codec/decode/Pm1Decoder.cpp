@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -75,16 +76,19 @@ constexpr int NarrowestWidth = 8;
 
 constexpr int LongestRun = 216;
 
-// A tree as a table indexed by its next TreeDepth bits: group and code length.
+// A tree as a table indexed by its next TreeDepth bits: group and code
+// length. Built from the text at compile time.
 class LiteralTree {
 public:
-    explicit LiteralTree(std::string_view tree)
+    constexpr LiteralTree() = default;
+    constexpr explicit LiteralTree(std::string_view tree)
     {
         std::size_t at = 0;
         fill(tree, at, 0, 0);
-        if (at != tree.size())
-            throw FormatError("malformed literal tree");
+        complete_ = at == tree.size();
     }
+
+    constexpr bool complete() const { return complete_; }
 
     int decode(BitReader& in) const
     {
@@ -94,7 +98,7 @@ public:
     }
 
 private:
-    void fill(std::string_view tree, std::size_t& at, std::uint32_t code, int depth)
+    constexpr void fill(std::string_view tree, std::size_t& at, std::uint32_t code, int depth)
     {
         if (tree[at] == '(') {
             fill(tree, ++at, code << 1, depth + 1);
@@ -109,7 +113,22 @@ private:
     }
 
     std::array<std::uint8_t, 1 << TreeDepth> entries_{};
+    bool complete_ = false;
 };
+
+constexpr auto LiteralTables = [] {
+    std::array<LiteralTree, LiteralTrees.size()> tables{};
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        tables[i] = LiteralTree(LiteralTrees[i]);
+    return tables;
+}();
+static_assert([] {
+    for (const LiteralTree& t : LiteralTables) {
+        if (!t.complete())
+            return false;
+    }
+    return true;
+}());
 
 class Pm1Decoder {
 public:
@@ -122,7 +141,7 @@ public:
     void run()
     {
         if (!out_.done()) {
-            const LiteralTree tree(LiteralTrees[in_.get(5)]);
+            const LiteralTree& tree = LiteralTables[in_.get(5)];
             while (!out_.done()) {
                 in_.refill();
                 if (in_.get(1) == 0) {
