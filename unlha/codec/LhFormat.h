@@ -6,7 +6,7 @@
 
 #include "unlha/codec/Method.h"
 
-// The facts of the -lh5-/-lh6-/-lh7- stream format, shared by the encoder
+// The facts of the -lh4-/-lh5-/-lh6-/-lh7- stream format, shared by the encoder
 // and the decoder. The names in brackets are those of the original LHa
 // sources (NC, NT, NP, CBIT, TBIT, PBIT), which most descriptions use.
 //
@@ -103,17 +103,21 @@ static_assert(ShortZeroRunMax == 18 && lengthToken(MaxCodeLength) == PreTableSym
 
 // How a method's data is laid out, and so which decoder reads it.
 enum class Stream : std::uint8_t {
-    None,    // -lhd-: a folder, no data
-    Stored,  // -lh0-, -pm0-: the bytes as they are
-    Blocks,  // -lh5- to -lh7-: the block format above
-    Pm1,     // -pm1-: fixed codes, literals ranked by last use
-    Pm2,     // -pm2-: Huffman-coded commands, literals ranked by last use
+    None,               // -lhd-: a folder, no data
+    Stored,             // -lh0-, -lz4-, -pm0-: the bytes as they are
+    Blocks,             // -lh4- to -lh7-: the block format above
+    Adaptive,           // -lh1-: adaptive Huffman lengths, fixed position code
+    AdaptivePositions,  // -lh2-: adaptive Huffman lengths and positions
+    StaticBlocks,       // -lh3-: blocks of plainly listed code lengths
+    LarcBits,           // -lzs-: flag bits, absolute ring positions
+    LarcBytes,          // -lz5-: flag bytes, absolute ring positions
+    Pm1,                // -pm1-: fixed codes, literals ranked by last use
+    Pm2,                // -pm2-: Huffman-coded commands, literals ranked by last use
 };
 
 // One row per method. The block-coded ones differ only in their window and
-// position table: NP = dictionaryBits + 1 symbols (distances up to the
-// window's size), counted in PBIT bits. Other methods fill in their window
-// only; stored methods have none.
+// position table: NP symbols (distances up to 2^(NP-1)), counted in PBIT
+// bits. Other methods fill in their window only.
 struct MethodFormat {
     Method method = Method::Lh0;
     std::string_view id;  // the five characters at header offset 2
@@ -121,6 +125,7 @@ struct MethodFormat {
     int dictionaryBits = 0;     // log2 of the window; 0 when there is none
     int positionSymbols = 0;    // NP: largest allowed size of the position table
     int positionCountBits = 0;  // PBIT: width of that table's count field
+    bool written = false;       // the encoder writes it
 
     constexpr bool compressed() const { return dictionaryBits > 0; }
     constexpr int windowSize() const { return 1 << dictionaryBits; }
@@ -130,11 +135,19 @@ struct MethodFormat {
 
 // In the order of the Method enumeration.
 inline constexpr MethodFormat MethodFormats[] = {
-    {Method::Lh0, "-lh0-", Stream::Stored, 0, 0, 0},
-    {Method::Lh5, "-lh5-", Stream::Blocks, 13, 14, 4},
-    {Method::Lh6, "-lh6-", Stream::Blocks, 15, 16, 5},
-    {Method::Lh7, "-lh7-", Stream::Blocks, 16, 17, 5},
-    {Method::Lhd, "-lhd-", Stream::None, 0, 0, 0},
+    {Method::Lh0, "-lh0-", Stream::Stored, 0, 0, 0, true},
+    {Method::Lh5, "-lh5-", Stream::Blocks, 13, 14, 4, true},
+    {Method::Lh6, "-lh6-", Stream::Blocks, 15, 16, 5, true},
+    {Method::Lh7, "-lh7-", Stream::Blocks, 16, 17, 5, true},
+    {Method::Lhd, "-lhd-", Stream::None, 0, 0, 0, true},
+    // Read only.
+    {Method::Lh1, "-lh1-", Stream::Adaptive, 12},
+    {Method::Lh2, "-lh2-", Stream::AdaptivePositions, 13},
+    {Method::Lh3, "-lh3-", Stream::StaticBlocks, 13},
+    {Method::Lh4, "-lh4-", Stream::Blocks, 12, 14, 4},  // -lh5-'s position table
+    {Method::Lzs, "-lzs-", Stream::LarcBits, 11},
+    {Method::Lz4, "-lz4-", Stream::Stored},
+    {Method::Lz5, "-lz5-", Stream::LarcBytes, 12},
     // PMarc's, read only. -pm1- copies from up to 10816 bytes back, -pm2-
     // from up to 8192.
     {Method::Pm0, "-pm0-", Stream::Stored},
@@ -157,11 +170,12 @@ constexpr bool tableIsConsistent()
             return false;
         if (f.stream != Stream::Blocks)
             continue;
-        if (f.positionSymbols != f.dictionaryBits + 1)
-            return false;
+        // The position table reaches the whole window (-lh4- reaches further).
         if (f.positionSymbols > (1 << f.positionCountBits))
             return false;
-        if (positionSymbol(f.windowSize()) != f.positionSymbols - 1)
+        if (positionSymbol(f.windowSize()) > f.positionSymbols - 1)
+            return false;
+        if (f.written && positionSymbol(f.windowSize()) != f.positionSymbols - 1)
             return false;
     }
     return true;
