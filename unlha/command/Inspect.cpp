@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "unlha/command/ArchiveToRead.h"
 #include "unlha/command/CommandError.h"
@@ -40,6 +41,16 @@ std::string row(const std::string& size, const std::string& packed, const std::s
     return text + name;
 }
 
+// Under the name column of row().
+const std::string CommentIndent(61, ' ');
+
+void sayWhereFound(const ArchiveReader& reader, Log& log)
+{
+    if (reader.archiveOffset() > 0)
+        log.info("the archive begins at byte " + std::to_string(reader.archiveOffset()) +
+            ", after a self-extracting program");
+}
+
 }  // namespace
 
 // A damaged or cut archive is listed as far as it reads, with its totals,
@@ -47,28 +58,35 @@ std::string row(const std::string& size, const std::string& packed, const std::s
 int list(const Command& command, Log& log)
 {
     const std::string path = regularArchiveToRead(command.archive);
-    log.info(row("size", "packed", "ratio", "meth", "time", "name"));
     std::uint64_t members = 0, size = 0, packed = 0;
-    std::string damage;
+    std::optional<Failure> damage;
+    std::string damageText;
     try {
-        ArchiveReader reader(path);
+        ArchiveReader reader(path, ArchiveStart::FoundInside);
+        sayWhereFound(reader, log);
+        log.info(row("size", "packed", "ratio", "meth", "time", "name"));
         while (const Member* m = reader.next()) {
             log.info(row(std::to_string(m->originalSize), std::to_string(m->packedSize),
-                ratio(m->packedSize, m->originalSize), m->methodId, localTime(m->mtime), m->path));
+                ratio(m->packedSize, m->originalSize), m->methodId, m->mtimeKnown ? localTime(m->mtime) : "", m->path));
+            if (!m->comment.empty())
+                log.info(CommentIndent + "comment: " + m->comment);
             ++members;
             size += m->originalSize;
             packed += m->packedSize;
         }
     } catch (const Error& e) {
+        const Failure failure = withCause({FailureKind::ArchiveUnreadable, path}, e);
         if (members == 0)
-            throw CommandError(result::ArchiveNotReadable, "cannot read the archive " + path + ": " + e.what());
-        damage = e.what();
+            throw CommandError(
+                result::ArchiveNotReadable, failure, "cannot read the archive " + path + ": " + e.what());
+        damage = failure;
+        damageText = e.what();
     }
     log.info(row(std::to_string(size), std::to_string(packed), ratio(packed, size), "", "",
         std::to_string(members) + (members == 1 ? " member" : " members")));
-    if (damage.empty())
+    if (!damage)
         return result::Ok;
-    log.error("the archive " + path + " is damaged after these members: " + damage);
+    log.fail(*damage, "the archive " + path + " is damaged after these members: " + damageText);
     return result::ArchiveNotReadable;
 }
 
@@ -76,8 +94,10 @@ int test(const Command& command, Log& log, const Progress& progress)
 {
     const std::string path = regularArchiveToRead(command.archive);
     int outcome = result::Ok;
-    endingWith(result::ArchiveNotReadable, "cannot read the archive " + path, [&] {
-        ArchiveReader reader(path);
+    const Failure unreadable{FailureKind::ArchiveUnreadable, path};
+    endingWith(result::ArchiveNotReadable, unreadable, "cannot read the archive " + path, [&] {
+        ArchiveReader reader(path, ArchiveStart::FoundInside);
+        sayWhereFound(reader, log);
         while (const Member* m = reader.next()) {
             if (m->isDirectory()) {
                 log.info("OK     " + m->path);
@@ -93,7 +113,7 @@ int test(const Command& command, Log& log, const Progress& progress)
                 });
                 log.info("OK     " + m->path);
             } catch (const CrcError& e) {
-                log.error(e.what());
+                log.fail({FailureKind::MemberCorrupt, e.member()}, e.what());
                 outcome = result::CrcError;
             }
         }

@@ -43,40 +43,70 @@ DosBaseFields readLevel0Or1(HeaderBytes& h, Member& m, std::size_t fixedAfterNam
     h.need(b.headerSize + UncountedBytes);
     b.nameLength = h.u8(NameLengthAt);
     if (b.headerSize < fixedAfterName + b.nameLength)
-        throw FormatError(tooShort);
+        throw FormatError(Damage::Header, tooShort);
     if (headerChecksum(h.bytes(), b.headerSize) != h.u8(ChecksumAt))
-        throw FormatError("header checksum mismatch");
+        throw FormatError(Damage::Header, "header checksum mismatch");
     CommonFields c = readCommon(h);
     m.methodId = c.methodId;
     m.originalSize = c.originalSize;
     m.mtime = fromDosTime(c.time);
+    m.mtimeKnown = c.time != 0;
     m.crc = h.u16(dataCrcAt(b.nameLength));
     b.size1 = c.size1;
     return b;
 }
 
-void applyExtended(Member& m, const ExtendedFields& f, const std::string& baseName)
+namespace {
+
+// OS-9 archivers keep the OS-9 attribute word where a Unix mode would be
+// (0x50, the level-0 extension area): it is not a Unix mode.
+bool keepsOs9Attributes(std::uint8_t os)
 {
+    return os == OsOs9 || os == OsOs9_68k;
+}
+
+// Systems whose names are MS-DOS names, upper case when the archiver kept
+// them as the system gave them.
+bool writesDosNames(std::uint8_t os)
+{
+    return os == OsGeneric || os == OsMsDos || os == OsOs2 || os == OsAtari || os == OsLhark;
+}
+
+}  // namespace
+
+void applyExtended(Member& m, const ExtendedFields& f, std::string_view baseField)
+{
+    std::string_view name = f.name ? std::string_view(*f.name) : baseField;
+    if (const std::size_t nul = name.find('\0'); nul != std::string_view::npos) {
+        m.comment = std::string(name.substr(nul + 1));
+        name = name.substr(0, nul);
+    }
     std::string folder = f.folder ? folderFromField(*f.folder) : std::string();
-    m.path = folder + (f.name ? *f.name : baseName);
+    m.path = folder + (f.name ? std::string(name) : pathFromLevel0(name));
     // No file system name can hold a NUL; one would cut the path short.
     if (m.path.find('\0') != std::string::npos)
-        throw FormatError("member path holds a NUL byte");
-    if (m.isDirectory()) {
-        if (m.path.empty())
-            throw FormatError("folder entry without a path");
+        throw FormatError(Damage::Header, "member path holds a NUL byte");
+    const bool named = !m.path.empty() && m.path.back() != '/';
+    if (m.isDirectory() ? m.path.empty() : !named && m.originalSize == 0) {
+        // A folder entry without a path (LHa for UNIX at level 0), an empty
+        // member without a name (an Amiga archiver's folder): nothing to make.
+        m.path.clear();
+    } else if (m.isDirectory()) {
         if (m.path.back() != '/')
             m.path.push_back('/');
-    } else if (m.path.empty() || m.path.back() == '/') {
-        throw FormatError("member without a file name");
+    } else if (!named) {
+        throw FormatError(Damage::Header, "member without a file name");
     }
+    if (writesDosNames(m.os))
+        m.path = lowerCaseIfAllCapitals(m.path);
     if (f.windowsWriteTime && m.headerLevel < 2)
         m.mtime = *f.windowsWriteTime;
     if (f.unixTime)
         m.mtime = *f.unixTime;
+    m.mtimeKnown = m.mtimeKnown || f.unixTime || (f.windowsWriteTime && m.headerLevel < 2);
     if (f.windowsWriteTime && *f.windowsWriteTime == m.mtime)
         m.mtimeNanoseconds = f.windowsWriteNanoseconds;
-    if (f.unixMode)
+    if (f.unixMode && !keepsOs9Attributes(m.os))
         m.unixMode = *f.unixMode;
     else if (m.os == OsUnix)
         m.unixMode = modeFor(m);
@@ -99,7 +129,7 @@ void readLevel2Or3(
     if (f.originalSize64)
         m.originalSize = *f.originalSize64;
     verifyHeaderCrc(h.bytes(), f);
-    applyExtended(m, f, std::string());
+    applyExtended(m, f, {});
 }
 
 namespace {
@@ -149,7 +179,7 @@ std::optional<StoredHeader> readHeader(ByteSource& in)
     HeaderBytes h(source);
     h.need(headers::CommonSize);
     if (h.u8(headers::MethodAt) != '-' || h.u8(headers::MethodAt + headers::MethodLength - 1) != '-') {
-        throw FormatError("not an LZH member header");
+        throw FormatError(Damage::Header, "not an LZH member header");
     }
     StoredHeader stored;
     Member& m = stored.member;
@@ -159,7 +189,7 @@ std::optional<StoredHeader> readHeader(ByteSource& in)
         case 1: headers::readLevel1(h, m); break;
         case 2: headers::readLevel2(h, m); break;
         case 3: headers::readLevel3(h, m); break;
-        default: throw FormatError("unknown header level " + std::to_string(m.headerLevel));
+        default: throw FormatError(Damage::Header, "unknown header level " + std::to_string(m.headerLevel));
     }
     stored.bytes = h.bytes();
     return stored;

@@ -1,4 +1,5 @@
 #pragma once
+#include "Controls.h"
 #include "app/MainWindow.h"
 #include "catalogue/GameEntry.h"
 #include "platform/Application.h"
@@ -28,10 +29,10 @@ struct ArchiveSession {
         folder.makeFolder("backup");
     }
 
-    std::unique_ptr<TForm1> open()
+    std::unique_ptr<TForm1> open(std::unique_ptr<Archiver> archiver = linkedArchiver())
     {
         application().setArguments({});
-        auto window = std::make_unique<TForm1>();
+        auto window = std::make_unique<TForm1>(std::move(archiver));
         markBoxes();
         return window;
     }
@@ -49,20 +50,11 @@ struct ArchiveSession {
 // The backup list as the game list leaves it: line i shows Games[i].
 inline void showGames(TForm1& window, const std::vector<GameEntry>& games)
 {
-    window.ListBox1->clear();
+    control<QListWidget>(window, "ListBox1")->clear();
     for (std::size_t i = 0; i < games.size(); ++i) {
         window.Games[i] = games[i];
-        appendLine(*window.ListBox1, games[i].Title);
+        appendLine(*control<QListWidget>(window, "ListBox1"), games[i].Title);
     }
-}
-
-// The file arguments the definition reader builds for `files` in `folder`.
-inline std::string fileArgs(const std::string& folder, const std::vector<std::string>& files)
-{
-    std::string args;
-    for (const std::string& file : files)
-        args += "\"" + folder + file + "\" ";
-    return args;
 }
 
 inline std::vector<std::string> lines(const QListWidget& list)

@@ -1,4 +1,5 @@
 #include "OptionsCommandTest.h"
+#include "Controls.h"
 
 #include "FakeArchiver.h"
 #include "ScriptedDialog.h"
@@ -41,18 +42,18 @@ struct Window {
     {
         folder.makeFolder("DataFile");
         folder.writeFile("backup/old.lzh", "");
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(borrowed(archiver));
     }
 
     QStringList archiveLines() const
     {
         QStringList lines;
-        for (int i = 0; i < form->ListBox2->count(); ++i)
-            lines << form->ListBox2->item(i)->text();
+        for (int i = 0; i < control<QListWidget>(*form, "ListBox2")->count(); ++i)
+            lines << control<QListWidget>(*form, "ListBox2")->item(i)->text();
         return lines;
     }
 
-    void openOptions() { form->option->trigger(); }
+    void openOptions() { control<QAction>(*form, "option")->trigger(); }
 };
 
 // What the dialog showed when it opened.

@@ -42,7 +42,7 @@ AdaptiveTree AdaptiveTree::growing()
 
 void AdaptiveTree::treeTooDeep()
 {
-    throw FormatError("adaptive Huffman tree is damaged");
+    throw FormatError(Damage::Data, "adaptive Huffman tree is damaged");
 }
 
 std::int16_t AdaptiveTree::newBlock(int leader)
@@ -157,7 +157,7 @@ void AdaptiveTree::add(int symbol)
 {
     const int last = nodes_ - 1;  // the leaf of the smallest count
     if (!growing_ || symbol >= MaxSymbols || nodes_ + 2 > MaxNodes || child_[last] >= 0)
-        throw FormatError("adaptive Huffman tree cannot grow");
+        throw FormatError(Damage::Data, "adaptive Huffman tree cannot grow");
     // The last leaf becomes an inner node over itself (moved one on) and the
     // new leaf, of count 0, which counting then raises.
     const int moved = nodes_;

@@ -21,7 +21,7 @@ void decode(Method method, ByteSource& packed, std::uint64_t packedSize, ByteSin
         case Stream::None:
         case Stream::Stored: break;
     }
-    throw FormatError("not a compressed method");
+    throw FormatError(Damage::Method, "not a compressed method");
 }
 
 }  // namespace unlha

@@ -60,7 +60,7 @@ void readCodes(BitReader& in, HuffmanTable& table)
         if (marksSingle(lengths, i + 1)) {
             const int symbol = static_cast<int>(in.get(SingleCodeBits));
             if (symbol >= Symbols)
-                throw FormatError("single-symbol table names an unknown symbol");
+                throw FormatError(Damage::Data, "single-symbol table names an unknown symbol");
             table.single(symbol);
             return;
         }
@@ -115,7 +115,7 @@ void decodeLh3(ByteSource& packed, std::uint64_t packedSize, ByteSink& sink, std
             in.refill();
             blockLeft = in.get(CodeCountBits);
             if (blockLeft == 0)
-                throw FormatError("block holds no codes");
+                throw FormatError(Damage::Data, "block holds no codes");
             readCodes(in, codes);
             readPositions(in, positions, fixed);
             in.checkNotOverrun();

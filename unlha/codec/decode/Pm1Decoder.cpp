@@ -237,7 +237,7 @@ private:
         }
         const std::uint64_t back = static_cast<std::uint64_t>(range.base) + in_.get(width);
         if (back >= made)
-            throw FormatError("copy reaches before the start of the data");
+            throw FormatError(Damage::Data, "copy reaches before the start of the data");
         out_.copy(static_cast<std::size_t>(back + 1), static_cast<std::size_t>(length));
     }
 

@@ -63,7 +63,7 @@ public:
         for (int len = 1; len <= longest; ++len) {
             free = std::min(free * 2, 2 * MaxSymbols) - perLength_[static_cast<std::size_t>(len)];
             if (free < 0)
-                throw FormatError("Huffman table is overfull");
+                throw FormatError(Damage::Data, "Huffman table is overfull");
         }
         int at = 0;
         for (int len = 1; len <= longest; ++len) {
@@ -97,7 +97,7 @@ public:
             return walk(in);
         const std::uint16_t e = entries_[in.peek(bits_)];
         if (e == Unassigned)
-            throw FormatError("code not in the Huffman table");
+            throw FormatError(Damage::Data, "code not in the Huffman table");
         in.consume(e & 0xf);
         return e >> 4;
     }
@@ -126,7 +126,7 @@ private:
             first = (first + static_cast<std::uint32_t>(n)) << 1;
             code <<= 1;
         }
-        throw FormatError("code not in the Huffman table");
+        throw FormatError(Damage::Data, "code not in the Huffman table");
     }
 
     int bits_ = 0;
@@ -196,7 +196,7 @@ private:
         }
         const int copy = code - FirstCopyCode;
         if (copy >= ShortCopies + static_cast<int>(LongCopies.size()))
-            throw FormatError("unknown -pm2- code");
+            throw FormatError(Damage::Data, "unknown -pm2- code");
         std::size_t length = static_cast<std::size_t>(copy + MinCopy);
         if (copy >= ShortCopies) {
             const Range& r = LongCopies[static_cast<std::size_t>(copy - ShortCopies)];
