@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 // The archive list, backup, restore and deletion.
@@ -57,10 +58,19 @@ TaskHooks backupHooks(const TForm1& window)
     return backupHistory(window.BackupFolder, window.HistoryKeep);
 }
 
-// The scope check and the safety copy before each restore.
-TaskHooks restoreHooks(const TForm1& window, Archiver& archiver)
+// The scope check and the safety copy before each restore; relocated
+// archives are noted in `relocated`.
+TaskHooks restoreHooks(
+    const TForm1& window, Archiver& archiver, std::shared_ptr<std::vector<RelocatedArchive>> relocated)
 {
-    return restoreSafety(archiver, window.BackupFolder, {programFolder() + "DataFile", window.HistoryKeep});
+    return restoreSafety(
+        archiver, window.BackupFolder, {programFolder() + "DataFile", window.HistoryKeep, std::move(relocated)});
+}
+
+void notifyRestore(const OperationResult& result, const std::vector<RelocatedArchive>& relocated)
+{
+    const Notice notice = withRelocations(completionNotice("リストア終了しました", result), relocated, result);
+    application().MessageBox(notice.text, application().title(), notice.flags);
 }
 
 int selectedCount(const QListWidget& list)
@@ -132,13 +142,16 @@ OperationResult TForm1::backUp(Lines which)
     return backup.result();
 }
 
-OperationResult TForm1::restore(Lines which)
+OperationResult TForm1::restore(Lines which, std::vector<RelocatedArchive>& relocated)
 {
     ProgressDisplay progress(this);
-    ArchiveOperation restore = restoreOperation(*archiver_, progress.callback(), restoreHooks(*this, *archiver_));
+    const auto noted = std::make_shared<std::vector<RelocatedArchive>>();
+    ArchiveOperation restore =
+        restoreOperation(*archiver_, progress.callback(), restoreHooks(*this, *archiver_, noted));
     forEachLine(*ListBox2, which, [&](int row, int number, int count) {
         restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, row)), number, count);
     });
+    relocated = *noted;
     return restore.result();
 }
 
@@ -170,14 +183,18 @@ void TForm1::restore1Click(QObject*)
 {
     if (!confirmed(std::string("一括リストアします。よろしいですか？") + RestoreWarning))
         return;
-    notify("リストア終了しました", restore(Lines::All));
+    std::vector<RelocatedArchive> relocated;
+    const OperationResult result = restore(Lines::All, relocated);
+    notifyRestore(result, relocated);
 }
 
 void TForm1::restore2Click(QObject*)
 {
     if (!confirmed(std::string("個別リストアします。よろしいですか？") + RestoreWarning))
         return;
-    notify("リストア終了しました", restore(Lines::Selected));
+    std::vector<RelocatedArchive> relocated;
+    const OperationResult result = restore(Lines::Selected, relocated);
+    notifyRestore(result, relocated);
 }
 
 }  // namespace vesk
