@@ -77,21 +77,54 @@ public:
     {
     }
 
-    void write(const Source& s, bool replacing)
+    void add(const Source& s)
     {
+        if (s.folder)
+            addDirectory(s);
+        else
+            addFile(s, readSource(s.diskPath));
+        log_.info("added: " + s.storedPath);
+    }
+
+    // Packs `s` in place of the reader's current member, or keeps that
+    // member when packing would write it again as it is: an unchanged save
+    // costs a read and a decode instead of a pack.
+    void replace(const Source& s, ArchiveReader& reader)
+    {
+        bool kept = false;
         if (s.folder) {
-            endingWith(result::ArchiveNotWritable, "cannot write the new archive",
-                [&] { writer_.addDirectory(s.storedPath, s.mtime, s.mode); });
+            kept = writing([&] { return writer_.keepDirectory(reader, s.storedPath, s.mtime, s.mode); });
+            if (!kept)
+                addDirectory(s);
         } else {
             FileContents contents = readSource(s.diskPath);
-            endingWith(result::ArchiveNotWritable, "cannot pack " + s.diskPath, [&] {
-                writer_.addFile(s.storedPath, s.diskPath, std::move(contents), progress_.forMember(s.storedPath));
-            });
+            kept = writing([&] { return writer_.keepFile(reader, s.storedPath, contents); });
+            if (kept)
+                progress_.report(s.storedPath, contents.bytes.size(), contents.bytes.size());
+            else
+                addFile(s, std::move(contents));
         }
-        log_.info((replacing ? "replaced: " : "added: ") + s.storedPath);
+        log_.info((kept ? "kept: " : "replaced: ") + s.storedPath);
     }
 
 private:
+    template <typename Work> bool writing(Work&& work)
+    {
+        return endingWith<IoError>(result::ArchiveNotWritable, "cannot write the new archive", work);
+    }
+
+    void addDirectory(const Source& s)
+    {
+        endingWith(result::ArchiveNotWritable, "cannot write the new archive",
+            [&] { writer_.addDirectory(s.storedPath, s.mtime, s.mode); });
+    }
+
+    void addFile(const Source& s, FileContents contents)
+    {
+        endingWith(result::ArchiveNotWritable, "cannot pack " + s.diskPath,
+            [&] { writer_.addFile(s.storedPath, s.diskPath, std::move(contents), progress_.forMember(s.storedPath)); });
+    }
+
     Log& log_;
     const Progress& progress_;
     ArchiveWriter& writer_;
@@ -205,16 +238,26 @@ int pack(const Command& command, Log& log, const Progress& progress)
                         result::ArchiveNotWritable, "cannot write the new archive", [&] { writer.copyRaw(reader); });
                     continue;
                 }
-                reader.skip();
-                if (it->second)
-                    packer.write(*it->second, true);
+                if (!it->second) {
+                    reader.skip();
+                    continue;
+                }
+                packer.replace(*it->second, reader);
                 it->second = nullptr;
             }
         });
     }
     for (const Source& s : sources)
         if (pending[s.storedPath])
-            packer.write(s, false);
+            packer.add(s);
+    // Written again byte for byte, the archive is the one there is: it stays
+    // as it was, with its time, and the disk is spared the new one.
+    const bool same = endingWith(result::ArchiveNotWritable, "cannot write the archive " + archivePath,
+        [&] { return existed && writer.sameAs(archivePath); });
+    if (same) {
+        log.info("nothing changed: " + archivePath + " left as it was");
+        return result::Ok;
+    }
     endingWith(result::ArchiveNotWritable, "cannot write the archive " + archivePath, [&] {
         writer.finish();
         temporary.renameTo(archivePath);
