@@ -115,8 +115,7 @@ void TForm1::backup1Click(QObject*)
     if (BatchMode && !result.failures.empty()) {
         BatchFailed = true;
         reportFailures(std::cerr, application().title(), result);
-        const DesktopNoticeText notice =
-            failureNotification(result, currentUserService(), programFolder() + "vesk");
+        const DesktopNoticeText notice = failureNotification(result, currentUserService(), programFolder() + "vesk");
         notifyDesktop(notice.summary, notice.body);
     }
     FileListBox2.setDirectory(BackupFolder);

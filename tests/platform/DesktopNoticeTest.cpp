@@ -1,8 +1,8 @@
 // The desktop notification against a session bus of the test's own with a
 // fake notification service on it, and without any bus; where a run finds
 // the service it was started as.
-#include "TempFolder.h"
 #include "platform/DesktopNotice.h"
+#include "TempFolder.h"
 #include "platform/UserService.h"
 
 #include <QCoreApplication>
@@ -113,8 +113,9 @@ TEST_F(DesktopNotice, TheBusIsFoundInTheRuntimeFolder)
         GTEST_SKIP() << "this user has a session bus in /run/user";
     EXPECT_FALSE(notifyDesktop("no", "session"));
 
-    bus.start("dbus-daemon", {"--config-file=" FAKE_SESSION_BUS_CONFIG, "--nofork", "--print-address=1",
-                                 "--address=unix:path=" + QString::fromStdString(folder / "bus")});
+    bus.start("dbus-daemon",
+        {"--config-file=" FAKE_SESSION_BUS_CONFIG, "--nofork", "--print-address=1",
+            "--address=unix:path=" + QString::fromStdString(folder / "bus")});
     ASSERT_TRUE(bus.waitForReadyRead(10000));
     EXPECT_EQ(sessionBusAddress(), "unix:path=" + folder.path() + "/bus");
 }
