@@ -13,16 +13,26 @@ std::string failureLine(const TaskFailure& failure)
     return failure.name + "：" + failure.reason;
 }
 
+std::string failureLines(const OperationResult& result)
+{
+    std::string text = FailedHeading;
+    for (const TaskFailure& failure : result.failures)
+        text += "\n" + failureLine(failure);
+    return text;
+}
+
 }  // namespace
 
 Notice completionNotice(const std::string& finished, const OperationResult& result)
 {
     if (result.failures.empty())
         return {finished, MbOk};
-    std::string text = finished + "\n\n" + FailedHeading;
-    for (const TaskFailure& failure : result.failures)
-        text += "\n" + failureLine(failure);
-    return {text, MbIconWarning};
+    return {finished + "\n\n" + failureLines(result), MbIconWarning};
+}
+
+Notice failureNotice(const OperationResult& result)
+{
+    return {failureLines(result), MbIconWarning};
 }
 
 void reportFailures(std::ostream& out, const std::string& caption, const OperationResult& result)

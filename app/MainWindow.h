@@ -1,10 +1,14 @@
 #pragma once
+#include "archive/ArchiveOperation.h"
+#include "archive/Archiver.h"
 #include "catalogue/GameEntry.h"
 #include "platform/FileList.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,7 +35,8 @@ class TForm1 : public QMainWindow {
 public:
     // Builds the controls, empties the state, then runs FormCreate in the
     // guard. When FormCreate ends the program, EndStatus holds the exit status.
-    explicit TForm1(QWidget* parent = nullptr);
+    // The window owns the archiver it hands to its commands.
+    explicit TForm1(std::unique_ptr<Archiver> archiver = linkedArchiver(), QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Controls.
@@ -115,6 +120,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Which lines of a list a command takes.
+    enum class Lines { All, Selected };
+    // Runs `take` on the lines a command takes, from the top: every line, or
+    // the selected ones, each with its number among them and their count.
+    static void forEachLine(
+        const QListWidget& list, Lines which, const std::function<void(int row, int number, int count)>& take);
+    OperationResult backUp(Lines which);
+    OperationResult restore(Lines which);
+
+    std::unique_ptr<Archiver> archiver_;
+
     void buildLayout();
     void buildMenus();
     void connectHandlers();

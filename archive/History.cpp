@@ -3,7 +3,7 @@
 #include "archive/ArchiveMembers.h"
 #include "archive/FailureReason.h"
 #include "archive/HistoryName.h"
-#include "unlha/command/Unlha.h"
+#include "platform/ReplaceFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <tuple>
 #include <utility>
 
@@ -24,7 +25,7 @@ namespace {
 
 std::string systemText(int error)
 {
-    return systemReason(std::strerror(error));
+    return systemReason(error);
 }
 
 // A title "." or ".." would make the history folder the history folder
@@ -48,7 +49,7 @@ void makeFolder(const std::string& folder, const std::string& failure)
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))
         throw HistoryError(failure + "（履歴フォルダ「" + folder + "」を作れません：" +
-            (error ? systemReason(error.message()) : systemText(ENOTDIR)) + "）");
+            systemText(error ? error.value() : ENOTDIR) + "）");
 }
 
 bool linkUnsupported(int error)
@@ -56,56 +57,41 @@ bool linkUnsupported(int error)
     return error == EPERM || error == EXDEV || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK;
 }
 
-// Copies `from` to `to` through a hidden temporary in the same folder, with
-// the original's time and permissions, and renames it into place only when
-// the data is on the disk: a cut-short copy never looks like a generation.
-void copyAtomically(const std::string& from, const std::string& to, const std::string& folder)
+// Copies `from` to `name` in `folder` with the original's time and
+// permissions, in one step once the data is on the disk: a cut-short copy
+// never looks like a generation, and a killed one leaves nothing.
+void copyAtomically(const std::string& from, const std::string& folder, const std::string& name)
 {
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         throw std::system_error(errno, std::system_category());
-    std::string temporary = folder + ".vesk-history-XXXXXX";
-    const int out = mkstemp(temporary.data());
-    if (out < 0) {
-        const int error = errno;
-        close(in);
-        throw std::system_error(error, std::system_category());
-    }
-    int error = 0;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            error = got < 0 ? errno : 0;
-            break;
+    const bool copied = replaceFileWith(folder, name, [in](int out) {
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = read(in, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            for (ssize_t done = 0; done < got;) {
+                const ssize_t put = write(out, buffer + done, static_cast<std::size_t>(got - done));
+                if (put < 0 && errno != EINTR)
+                    return false;
+                done += std::max<ssize_t>(put, 0);
+            }
         }
-        for (ssize_t done = 0; done < got && error == 0;) {
-            const ssize_t put = write(out, buffer + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno != EINTR)
-                error = errno;
-            else if (put > 0)
-                done += put;
-        }
-        if (error != 0)
-            break;
-    }
-    struct stat info { };
-    if (error == 0 && fstat(in, &info) != 0)
-        error = errno;
-    const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
-    if (error == 0 && (fchmod(out, info.st_mode & 07777) != 0 || futimens(out, times) != 0 || fsync(out) != 0))
-        error = errno;
+        struct stat info { };
+        if (fstat(in, &info) != 0)
+            return false;
+        const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
+        return fchmod(out, info.st_mode & 07777) == 0 && futimens(out, times) == 0;
+    });
+    const int error = errno;
     close(in);
-    if (close(out) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && rename(temporary.c_str(), to.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        unlink(temporary.c_str());
+    if (!copied)
         throw std::system_error(error, std::system_category());
-    }
 }
 
 bool endsWithLzh(const std::string& name)
@@ -163,34 +149,20 @@ Generation::Generation(std::string archivePath, std::string historyFolder, int k
         if (!linkUnsupported(error))
             throw HistoryError(std::string(GenerationFailure) + "（" + systemText(error) + "）");
         try {
-            copyAtomically(archivePath_, path, historyFolder_);
+            copyAtomically(archivePath_, historyFolder_, std::filesystem::path(path).filename().string());
         } catch (const std::system_error& e) {
             throw HistoryError(std::string(GenerationFailure) + "（" + systemText(e.code().value()) + "）");
         }
     }
     path_ = path;
-    device_ = archive.st_dev;
-    inode_ = archive.st_ino;
 }
 
-void Generation::settle()
+void Generation::settle(bool archiveChanged)
 {
     if (keep_ <= 0)
         return;
-    if (!path_.empty()) {
-        struct stat archive { };
-        bool unchanged =
-            stat(archivePath_.c_str(), &archive) == 0 && archive.st_dev == device_ && archive.st_ino == inode_;
-        if (!unchanged) {
-            try {
-                unchanged = sameMembers(archiveMembers(path_), archiveMembers(archivePath_));
-            } catch (const std::exception&) {
-                // Either archive unreadable: the generation stays, to be safe.
-            }
-        }
-        if (unchanged && unlink(path_.c_str()) == 0)
-            path_.clear();
-    }
+    if (!path_.empty() && !archiveChanged && unlink(path_.c_str()) == 0)
+        path_.clear();
     trimHistory(historyFolder_, keep_, path_.empty() ? std::vector<std::string>{} : std::vector{path_});
     // A backup that kept nothing leaves no empty folders behind; rmdir
     // removes only empty ones.
@@ -199,14 +171,14 @@ void Generation::settle()
         rmdir(folder.parent_path().c_str());
 }
 
-std::string keepBeforeRestore(
-    const std::string& historyFolder, const std::vector<unlha::Member>& members, std::time_t now, int keep)
+std::string keepBeforeRestore(Archiver& archiver, const std::string& historyFolder,
+    const std::vector<unlha::ListedMember>& members, std::time_t now, int keep)
 {
     if (keep <= 0)
         return {};
     std::vector<std::string> live;
-    for (const unlha::Member& member : members) {
-        if (member.isDirectory())
+    for (const unlha::ListedMember& member : members) {
+        if (member.folder)
             continue;
         const std::string path = restoredPath(member);
         struct stat info { };
@@ -226,12 +198,9 @@ std::string keepBeforeRestore(
             throw HistoryError(std::string(SafetyCopyFailure) + "（「" + path + "」の名前に \" があります）");
         commandLine += " \"" + path + "\"";
     }
-    std::string log(4096, '\0');
-    const int result = Unlha(nullptr, commandLine.c_str(), log.data(), static_cast<std::uint32_t>(log.size()));
-    if (result != 0) {
-        log.resize(log.find('\0'));
-        throw HistoryError(std::string(SafetyCopyFailure) + "（" + failureReason(result, log) + "）");
-    }
+    const unlha::Outcome outcome = archiver.run(commandLine, {});
+    if (outcome.code != unlha::result::Ok)
+        throw HistoryError(std::string(SafetyCopyFailure) + "（" + failureReason(outcome) + "）");
     return copy;
 }
 

@@ -21,18 +21,18 @@ TaskHooks backupHistory(const std::string& backupFolder, int keep)
         }
         return std::nullopt;
     };
-    TaskFinish settle = [pending](const ArchiveTask&) {
+    TaskFinish settle = [pending](const ArchiveTask&, const std::optional<unlha::Outcome>& outcome) {
         if (*pending)
-            (*pending)->settle();
+            (*pending)->settle(outcome && outcome->pack.archiveChanged);
         pending->reset();
     };
     return {{keepGeneration}, {settle}};
 }
 
-TaskHooks restoreSafety(const std::string& backupFolder, const RestoreSafety& safety)
+TaskHooks restoreSafety(Archiver& archiver, const std::string& backupFolder, const RestoreSafety& safety)
 {
-    TaskStep prepare = [=](const ArchiveTask& task) {
-        return prepareRestore(safety, backupFolder, task.name, task.archivePath, std::time(nullptr));
+    TaskStep prepare = [=, &archiver](const ArchiveTask& task) {
+        return prepareRestore(archiver, safety, backupFolder, task.name, task.archivePath, std::time(nullptr));
     };
     return {{prepare}, {}};
 }

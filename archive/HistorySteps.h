@@ -13,7 +13,8 @@ namespace vesk {
 TaskHooks backupHistory(const std::string& backupFolder, int keep);
 
 // Before every restore task: the archive must write only where its game keeps
-// its saves, and the live files it replaces are kept in the game's history.
-TaskHooks restoreSafety(const std::string& backupFolder, const RestoreSafety& safety);
+// its saves, and the live files it replaces are kept in the game's history,
+// both through `archiver`.
+TaskHooks restoreSafety(Archiver& archiver, const std::string& backupFolder, const RestoreSafety& safety);
 
 }  // namespace vesk

@@ -1,4 +1,6 @@
 #pragma once
+#include "archive/Archiver.h"
+
 #include <ctime>
 #include <optional>
 #include <string>
@@ -17,7 +19,7 @@ struct RestoreSafety {
 // the live files they would replace are kept in the game's history first
 // (which is then trimmed, unless the archive comes from that history folder).
 // Returns why the restore must not run, or nothing when it may.
-std::optional<std::string> prepareRestore(const RestoreSafety& safety, const std::string& backupFolder,
-    const std::string& archiveName, const std::string& archivePath, std::time_t now);
+std::optional<std::string> prepareRestore(Archiver& archiver, const RestoreSafety& safety,
+    const std::string& backupFolder, const std::string& archiveName, const std::string& archivePath, std::time_t now);
 
 }  // namespace vesk

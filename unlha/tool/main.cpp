@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     std::vector<std::string> words = arguments;
     takeFolderAsDestination(words);
     unlha::Log log;
-    const int code = unlha::runCommand(words, log);
+    const int code = unlha::runCommand(words, log, unlha::registeredProgressSink());
     std::fflush(stderr);
     printLog(log.text());
     if (code == unlha::result::BadCommandLine)

@@ -12,20 +12,14 @@ using vesk::GameEntry;
 
 namespace {
 
-unlha::Member member(const std::string& path)
+unlha::ListedMember member(const std::string& path)
 {
-    unlha::Member m;
-    m.methodId = path.ends_with("/") ? "-lhd-" : "-lh5-";
-    m.path = path;
-    return m;
+    return {path, 0, path.ends_with("/")};
 }
 
 GameEntry definition(const std::string& folder, const std::vector<std::string>& fileLines)
 {
-    GameEntry entry{"Sample Quest", folder, "check.dat", ""};
-    for (const std::string& line : fileLines)
-        entry.FileArgs += "\"" + folder + line + "\" ";
-    return entry;
+    return {"Sample Quest", folder, "check.dat", fileLines};
 }
 
 }  // namespace
@@ -99,7 +93,7 @@ TEST(DefinitionScan, FindsEveryWellFormedDefinitionOfTheTitleInstalledOrNot)
     const std::vector<GameEntry> found = vesk::definitionsTitled(set.definitionFolder(), "Sample Quest");
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].Folder, set.saveFolder());
-    EXPECT_EQ(found[0].FileArgs, "\"" + set.saveFolder() + "first.sav\" ");
+    EXPECT_EQ(found[0].FileLines, std::vector<std::string>{"first.sav"});
     EXPECT_EQ(found[1].Folder, set.path() + "elsewhere/");
 }
 
@@ -131,8 +125,8 @@ TEST(RestoreSafety, APlantedArchiveIsRefusedAndNothingIsWritten)
     set.write("home/.bashrc", "live");
     set.save("first.sav", "live save");
 
-    const auto refusal =
-        vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0);
+    const auto refusal = vesk::prepareRestore(
+        SaveSet::archiver(), {set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0);
     ASSERT_TRUE(refusal);
     EXPECT_NE(refusal->find(set.path() + "home/.bashrc"), std::string::npos) << *refusal;
     EXPECT_NE(refusal->find(set.saveFolder()), std::string::npos) << *refusal;
@@ -150,8 +144,8 @@ TEST(RestoreSafety, AnArchiveOfTheGamesOwnFilesMayBeRestored)
     ASSERT_EQ(set.backUp({"first.sav", "slot"}), 0);
     set.save("first.sav", "changed", 1700000100);
 
-    EXPECT_FALSE(
-        vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0));
+    EXPECT_FALSE(vesk::prepareRestore(
+        SaveSet::archiver(), {set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0));
     ASSERT_EQ(SaveSet::restore(set.archive()), 0);
     EXPECT_EQ(set.read("save/first.sav"), "saved");
 }
@@ -161,11 +155,12 @@ TEST(RestoreSafety, AnUnreadableArchiveIsRefusedWithTheReason)
     SaveSet set;
     set.define({"first.sav"});
     set.write("backup/Sample Quest.lzh", "not an archive at all, but long enough to be read as one");
-    const auto refusal =
-        vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0);
+    const auto refusal = vesk::prepareRestore(
+        SaveSet::archiver(), {set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0);
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(*refusal, "アーカイブが壊れています");
+    EXPECT_EQ(*refusal, "アーカイブ " + set.archive() + " が壊れています（ヘッダーが壊れています）");
     std::filesystem::remove(set.archive());
-    EXPECT_EQ(vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0),
-        "アーカイブが見つかりません");
+    EXPECT_EQ(vesk::prepareRestore(SaveSet::archiver(), {set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest",
+                  set.archive(), 0),
+        "アーカイブ " + set.archive() + " が見つかりません");
 }

@@ -1,6 +1,5 @@
 #include "SaveSet.h"
 
-#include "archive/ArchiveMembers.h"
 #include "archive/HistoryName.h"
 #include "archive/RestoreSafety.h"
 
@@ -13,7 +12,8 @@ constexpr std::time_t RestoreTime = 1750000000;
 std::optional<std::string> prepare(const SaveSet& set, int keep, const std::string& backupFolder,
     const std::string& name, std::time_t now = RestoreTime)
 {
-    return vesk::prepareRestore({set.definitionFolder(), keep}, backupFolder, name, backupFolder + name + ".lzh", now);
+    return vesk::prepareRestore(
+        SaveSet::archiver(), {set.definitionFolder(), keep}, backupFolder, name, backupFolder + name + ".lzh", now);
 }
 
 std::string safetyCopyName(std::time_t now = RestoreTime)
@@ -48,7 +48,7 @@ TEST(SafetyCopy, RestoringItBringsBackTheStateBeforeTheRestore)
     const std::string history = vesk::historyFolder(set.backupFolder(), set.title());
     ASSERT_EQ(SaveSet::namesIn(history), std::vector<std::string>{safetyCopyName() + ".lzh"});
     std::vector<std::string> kept;
-    for (const unlha::Member& member : vesk::archiveMembers(history + safetyCopyName() + ".lzh"))
+    for (const unlha::ListedMember& member : unlha::listMembers(history + safetyCopyName() + ".lzh").members)
         kept.push_back(member.path);
     EXPECT_EQ(kept, (std::vector<std::string>{set.saveFolder() + "first.sav", set.saveFolder() + "second.sav"}));
 

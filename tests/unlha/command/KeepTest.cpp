@@ -3,6 +3,7 @@
 // from scratch writes.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -54,12 +55,10 @@ std::uint64_t inodeOf(const std::string& path)
     return st.st_ino;
 }
 
-int countLines(const std::string& log, const std::string& prefix)
+long keptMembers(const unlha::Outcome& outcome)
 {
-    int n = 0;
-    for (std::size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1))
-        n += at == 0 || log[at - 1] == '\n';
-    return n;
+    return std::count_if(outcome.pack.members.begin(), outcome.pack.members.end(),
+        [](const unlha::PackedMember& m) { return m.status == unlha::MemberStatus::Kept; });
 }
 
 class Keep : public ::testing::Test {
@@ -89,12 +88,12 @@ public:
             setTime(name, Time, 123'456'700);
     }
 
-    Outcome pack(const std::string& switches, const std::string& game) const
+    unlha::CommandRun pack(const std::string& switches, const std::string& game) const
     {
         std::string line = "a -+ -x1 " + switches + " " + q(game);
         for (const std::string& name : names)
             line += " " + q(name);
-        return run(line);
+        return unlha::runCommandLine(line);
     }
 
     void rewrite(const std::string& path, const std::string& text) const
@@ -166,15 +165,15 @@ TEST_F(Keep, TheArchiveIsTheOneAFullPackWrites)
         const std::string fresh = dir / "fresh/Game";
         SetUp();
         names = c.wholeFolder ? std::vector<std::string>{save} : std::vector<std::string>{a, noise, empty, b};
-        ASSERT_EQ(pack(c.firstSwitches, game).code, result::Ok);
+        ASSERT_EQ(pack(c.firstSwitches, game).outcome.code, result::Ok);
         c.change(*this, archive);
         const std::uint64_t before = inodeOf(archive);
 
-        const Outcome kept = pack(c.secondSwitches, game);
-        ASSERT_EQ(kept.code, result::Ok) << kept.log;
-        ASSERT_EQ(pack(c.secondSwitches, fresh).code, result::Ok);
+        const unlha::CommandRun kept = pack(c.secondSwitches, game);
+        ASSERT_EQ(kept.outcome.code, result::Ok) << kept.log;
+        ASSERT_EQ(pack(c.secondSwitches, fresh).outcome.code, result::Ok);
         EXPECT_EQ(std::system(("cmp " + q(archive) + " " + q(fresh + ".lzh")).c_str()), 0) << kept.log;
-        EXPECT_EQ(countLines(kept.log, "kept: "), c.kept) << kept.log;
+        EXPECT_EQ(keptMembers(kept.outcome), c.kept) << kept.log;
         EXPECT_EQ(inodeOf(archive) == before, c.leftAsItWas) << kept.log;
 
         std::filesystem::remove_all(save);
