@@ -56,6 +56,7 @@ struct PackedMember {
     MemberStatus status;
 };
 
+// Empty when no new archive was put in place (a failure, or nothing newer).
 struct PackOutcome {
     // The members of the new archive in their order, the removed ones where
     // they stood in the old one.

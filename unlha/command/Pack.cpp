@@ -136,10 +136,12 @@ public:
 
     void note(const std::string& path, MemberStatus status, bool changes)
     {
-        PackOutcome& outcome = log_.outcome().pack;
-        outcome.members.push_back({path, status});
-        outcome.archiveChanged = outcome.archiveChanged || changes;
+        outcome_.members.push_back({path, status});
+        outcome_.archiveChanged = outcome_.archiveChanged || changes;
     }
+
+    // What the new archive holds, once it is in place.
+    PackOutcome outcome() const { return outcome_; }
 
 private:
     Failure notWritten() const { return archiveFailure(FailureKind::ArchiveNotWritten, archivePath_); }
@@ -162,6 +164,7 @@ private:
             [&] { writer_.addFile(s.storedPath, s.diskPath, std::move(contents), progress_.forMember(s.storedPath)); });
     }
 
+    PackOutcome outcome_;
     Log& log_;
     const Progress& progress_;
     ArchiveWriter& writer_;
@@ -266,8 +269,6 @@ int pack(const Command& command, Log& log, const Progress& progress)
     ArchiveWriter writer = endingWith(result::ArchiveNotWritable, notWritten, cannotWrite,
         [&] { return ArchiveWriter(temporary.path(), command.write); });
     Packer packer(log, progress, writer, archivePath);
-    if (!existed)
-        log.outcome().pack.archiveChanged = true;
     if (existed) {
         const PackedPaths packed(sources);
         // The old members stay in their order; a replaced one is written where it was.
@@ -305,14 +306,17 @@ int pack(const Command& command, Log& log, const Progress& progress)
     // as it was, with its time, and the disk is spared the new one.
     const bool same = endingWith(
         result::ArchiveNotWritable, notWritten, cannotWrite, [&] { return existed && writer.sameAs(archivePath); });
-    if (same) {
+    if (same)
         log.info("nothing changed: " + archivePath + " left as it was");
-        return result::Ok;
-    }
-    endingWith(result::ArchiveNotWritable, notWritten, cannotWrite, [&] {
-        writer.finish();
-        temporary.renameTo(archivePath);
-    });
+    else
+        endingWith(result::ArchiveNotWritable, notWritten, cannotWrite, [&] {
+            writer.finish();
+            temporary.renameTo(archivePath);
+        });
+    // Only an archive put in place (or left, being the same) has members to
+    // tell of; one that failed left the old one as it was.
+    log.outcome().pack = packer.outcome();
+    log.outcome().pack.archiveChanged = log.outcome().pack.archiveChanged || !existed;
     return result::Ok;
 }
 
