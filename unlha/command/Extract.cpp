@@ -50,7 +50,9 @@ mode_t fileMode(const Member& m)
 
 void setTimesAndMode(int fd, const std::string& path, const Member& m)
 {
-    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(m.mtime), 0}};
+    // A member without a time keeps the time of its extraction.
+    const timespec modified = m.mtimeKnown ? timespec{static_cast<time_t>(m.mtime), 0} : timespec{0, UTIME_OMIT};
+    const timespec times[2] = {{0, UTIME_OMIT}, modified};
     if (::fchmod(fd, fileMode(m)) != 0 || ::futimens(fd, times) != 0)
         throw systemFailure("cannot set the time and permissions of " + path, errno);
 }
@@ -330,7 +332,7 @@ int extract(const Command& command, Log& log, const Progress& progress)
     const Failure unreadable{FailureKind::ArchiveUnreadable, archivePath};
     try {
         endingWith(result::ArchiveNotReadable, unreadable, "cannot read the archive " + archivePath, [&] {
-            ArchiveReader reader(archivePath);
+            ArchiveReader reader(archivePath, ArchiveStart::FoundInside);
             while (const Member* m = reader.next()) {
                 if (!selected(*m, command.files))
                     continue;
