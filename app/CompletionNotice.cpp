@@ -49,9 +49,8 @@ DesktopNoticeText failureNotification(
     std::string body = FailedHeading;
     for (const TaskFailure& failure : result.failures)
         body += "\n" + failure.name;
-    body += "\n\n理由は ";
-    body += serviceUnit.empty() ? "端末で " + program + " /b を実行すると表示されます。"
-                                : "journalctl --user -u " + serviceUnit + " で確かめられます。";
+    body += serviceUnit.empty() ? "\n\n理由は、端末で「" + program + " /b」を実行すると表示されます。"
+                                : "\n\n理由は「journalctl --user -u " + serviceUnit + "」で確かめられます。";
     return {"一括バックアップに失敗しました", body};
 }
 

@@ -574,8 +574,8 @@ void ArchiveWindowTest::failedBatchBackupGoesToStandardError()
     QCOMPARE(session.notifications.shown.size(), std::size_t(1));
     QCOMPARE(session.notifications.shown[0].first, std::string("一括バックアップに失敗しました"));
     QCOMPARE(session.notifications.shown[0].second,
-        "次の処理に失敗しました：\nBroken\n\n理由は 端末で " + session.folder.path() +
-            "vesk /b を実行すると表示されます。");
+        "次の処理に失敗しました：\nBroken\n\n理由は、端末で「" + session.folder.path() +
+            "vesk /b」を実行すると表示されます。");
 }
 
 void ArchiveWindowTest::namesWithDoubleQuotesAreNeverRun()
