@@ -1,16 +1,18 @@
 #pragma once
 #include "archive/ArchiveOperation.h"
 #include "archive/Archiver.h"
+#include "archive/RestoreSafety.h"
 #include "catalogue/GameEntry.h"
+#include "catalogue/Placeholders.h"
 #include "platform/FileList.h"
 
 #include <QMainWindow>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -19,6 +21,11 @@ class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QTabBar;
+
+namespace vesk {
+struct HistoryEntry;
+struct OperationResult;
+}  // namespace vesk
 
 namespace vesk {
 
@@ -46,7 +53,10 @@ public:
     FileList FileListBox2{"*.lzh"};
 
     // State.
-    std::array<GameEntry, MaxGames> Games;
+    // One slot per listed game; it grows as the game list needs.
+    std::vector<GameEntry> Games;
+    // Expands the definitions' folder lines for one rebuild of the game list.
+    PlaceholderExpander DefinitionPlaceholders;
     bool BatchMode = false;
     std::string BackupFolder;
     std::string ArchiveCommand;
@@ -77,6 +87,7 @@ public:
     // Game list.
     void LoadGameList();
     bool ParseGameDefinition(const std::string& fileName, int slot);
+    void definitionReportClick(QObject* Sender);
 
     // Archives.
     void LoadArchiveList();
@@ -88,6 +99,12 @@ public:
 
     // Options.
     void optionClick(QObject* Sender);
+
+    // History and the status line.
+    void history1Click(QObject* Sender);
+    void history4Click(QObject* Sender);
+    void ShowStatus();
+    void ShowRestoreStatus(const std::string& safetyCopy);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -118,11 +135,17 @@ private:
     QAction* K4;
     QAction* N1;
     QAction* K5;
+    QAction* definitionReport;  // after the specified items: 定義ファイルの確認
 
     // Popup menu of both lists.
     QMenu* PopupMenu1;
     QAction* backup4;
     QAction* restore4;
+
+    // The history window, from the restore tab: an item under Restore and
+    // one in the popup, after the items above.
+    QAction* history1;
+    QAction* history4;
 
     // Which lines of a list a command takes.
     enum class Lines { All, Selected };
@@ -131,10 +154,12 @@ private:
     static void forEachLine(
         const QListWidget& list, Lines which, const std::function<void(int row, int number, int count)>& take);
     OperationResult backUp(Lines which);
-    OperationResult restore(Lines which);
+    // The archives it relocated into today's save folders are put in `relocated`.
+    OperationResult restore(Lines which, std::vector<RelocatedArchive>& relocated);
 
     std::unique_ptr<Archiver> archiver_;
 
+    OperationResult restoreHistoryEntry(const HistoryEntry& entry, QWidget* owner);
     void buildLayout();
     void buildMenus();
     void connectHandlers();

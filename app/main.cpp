@@ -1,4 +1,5 @@
 #include "app/BatchSwitch.h"
+#include "app/DefinitionReportOption.h"
 #include "app/MainWindow.h"
 #include "platform/Application.h"
 #include "platform/Path.h"
@@ -134,6 +135,10 @@ int main(int argc, char** argv)
     const bool batch = hasBatchSwitch(arguments, activeCodePage());
     if (batch)
         dropToolkitMessages();
+
+    // The definition report on a terminal needs no display and no window.
+    if (hasDefinitionReportArgument(arguments))
+        return printDefinitionReport(std::cout, std::cerr);
 
     // A batch run needs no display: without one it runs offscreen, and its
     // boxes go to standard error as if answered.
