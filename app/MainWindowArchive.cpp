@@ -8,8 +8,10 @@
 #include "archive/ArchiveOperation.h"
 #include "archive/HistorySteps.h"
 #include "platform/Application.h"
+#include "platform/DesktopNotice.h"
 #include "platform/ListText.h"
 #include "platform/ProgramFolder.h"
+#include "platform/UserService.h"
 
 #include <QListWidget>
 
@@ -156,6 +158,8 @@ void TForm1::backup1Click(QObject*)
     if (BatchMode && !result.failures.empty()) {
         BatchFailed = true;
         reportFailures(std::cerr, application().title(), result);
+        const DesktopNoticeText notice = failureNotification(result, currentUserService(), programFolder() + "vesk");
+        notifyDesktop(notice.summary, notice.body);
     }
     FileListBox2.setDirectory(BackupFolder);
     LoadArchiveList();
