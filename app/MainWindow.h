@@ -1,5 +1,6 @@
 #pragma once
 #include "archive/ArchiveOperation.h"
+#include "archive/ArchiveTask.h"
 #include "archive/Archiver.h"
 #include "archive/RestoreSafety.h"
 #include "catalogue/GameEntry.h"
@@ -32,41 +33,27 @@ namespace vesk {
 // What a close handler may do with the close: None abandons it.
 enum class CloseAction { None, Hide, Free, Minimize };
 
-// The main window. Its controls are private members under their designed
-// names, which are also their object names. Its state stays public: the
-// program's entry reads the end status, and tests set up a window's settings
-// and games as start-up would. Each handler takes the toolkit's event
-// arguments, Sender first. Every handler reached from a menu, a tab or a list runs through the
-// one guard, so an error is shown and the window goes on.
+// The main window. Its controls and state are private members under their
+// designed names; the controls' names are also their object names. The
+// program's entry reads the end status through endStatus(). The options
+// dialog is handed the three settings members by reference, so it needs no
+// friendship; tests reach the state through their one probe, WindowProbe.
+// Each handler takes the toolkit's event arguments, Sender first. Every
+// handler reached from a menu, a tab or a list runs through the one guard, so
+// an error is shown and the window goes on.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
     // Builds the controls, empties the state, then runs FormCreate in the
-    // guard. When FormCreate ends the program, EndStatus holds the exit status.
+    // guard. When FormCreate ends the program, endStatus() holds the exit status.
     // The window owns the archiver it hands to its commands.
     explicit TForm1(std::unique_ptr<Archiver> archiver = linkedArchiver(), QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The hidden file lists of the definition folder and the backup folder.
-    FileList FileListBox1{"*.txt"};
-    FileList FileListBox2{"*.lzh"};
-
-    // State.
-    // One slot per listed game; it grows as the game list needs.
-    std::vector<GameEntry> Games;
-    // Expands the definitions' folder lines for one rebuild of the game list.
-    PlaceholderExpander DefinitionPlaceholders;
-    bool BatchMode = false;
-    std::string BackupFolder;
-    std::string ArchiveCommand;
-    std::string DialogSwitch;
-    int HistoryKeep = 5;  // archives kept per game in its history folder
-
-    // Set when a batch backup had a failure, so that the run ends with status 1.
-    bool BatchFailed = false;
-    // Set when start-up ends the program instead of opening the window.
-    std::optional<int> EndStatus;
+    // The exit status when start-up ended the program instead of opening the
+    // window.
+    std::optional<int> endStatus() const { return EndStatus; }
 
     // Start-up and close.
     void FormCreate(QObject* Sender);
@@ -111,6 +98,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend struct WindowProbe;
+
+    // The hidden file lists of the definition folder and the backup folder.
+    FileList FileListBox1{"*.txt"};
+    FileList FileListBox2{"*.lzh"};
+
+    // State.
+    // One slot per listed game; it grows as the game list needs.
+    std::vector<GameEntry> Games;
+    // Expands the definitions' folder lines for one rebuild of the game list.
+    PlaceholderExpander DefinitionPlaceholders;
+    bool BatchMode = false;
+    std::string BackupFolder;
+    std::string ArchiveCommand;
+    std::string DialogSwitch;
+    int HistoryKeep = 5;  // archives kept per game in its history folder
+
+    // Set when a batch backup had a failure, so that the run ends with status 1.
+    bool BatchFailed = false;
+    // Set when start-up ends the program instead of opening the window.
+    std::optional<int> EndStatus;
+
     // Controls: a test finds them by their object names, which are these.
     QFrame* Bevel1;
     QTabBar* TabControl1;  // a bare tab bar: the lists sit below it, not on pages
@@ -153,6 +162,8 @@ private:
     // the selected ones, each with its number among them and their count.
     static void forEachLine(
         const QListWidget& list, Lines which, const std::function<void(int row, int number, int count)>& take);
+    // The settings each archive command runs with.
+    ArchiveSettings archiveSettings() const;
     OperationResult backUp(Lines which);
     // The archives it relocated into today's save folders are put in `relocated`.
     OperationResult restore(Lines which, std::vector<RelocatedArchive>& relocated);

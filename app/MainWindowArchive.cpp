@@ -37,26 +37,21 @@ void notify(const std::string& finished, const OperationResult& result)
     application().MessageBox(notice.text, application().title(), notice.flags);
 }
 
-ArchiveSettings archiveSettings(const TForm1& window)
-{
-    return {window.BackupFolder, window.ArchiveCommand, window.DialogSwitch};
-}
-
 // The history around each backup.
-TaskHooks backupHooks(const TForm1& window)
+TaskHooks backupHooks(const std::string& backupFolder, int historyKeep)
 {
-    return backupHistory(window.BackupFolder, window.HistoryKeep);
+    return backupHistory(backupFolder, historyKeep);
 }
 
 // The scope check and the safety copy before each restore; relocated
 // archives are noted in `relocated`, and `kept` learns the last safety copy,
 // for the status line.
-TaskHooks restoreHooks(const TForm1& window, Archiver& archiver,
+TaskHooks restoreHooks(const std::string& backupFolder, int historyKeep, Archiver& archiver,
     std::shared_ptr<std::vector<RelocatedArchive>> relocated, std::string& kept)
 {
-    return restoreSafety(archiver, window.BackupFolder,
+    return restoreSafety(archiver, backupFolder,
         {.definitionFolder = programFolder() + "DataFile",
-            .historyKeep = window.HistoryKeep,
+            .historyKeep = historyKeep,
             .relocated = std::move(relocated),
             .kept = [&kept](const std::string& copy) { kept = copy; }});
 }
@@ -122,13 +117,17 @@ void TForm1::DFClick(QObject*)
     }
 }
 
+ArchiveSettings TForm1::archiveSettings() const
+{
+    return {BackupFolder, ArchiveCommand, DialogSwitch};
+}
+
 OperationResult TForm1::backUp(Lines which)
 {
     ProgressDisplay progress(this);
-    ArchiveOperation backup = backupOperation(*archiver_, progress.callback(), backupHooks(*this));
-    forEachLine(*ListBox1, which, [&](int row, int number, int count) {
-        backup.run(backupTask(archiveSettings(*this), Games[row]), number, count);
-    });
+    ArchiveOperation backup = backupOperation(*archiver_, progress.callback(), backupHooks(BackupFolder, HistoryKeep));
+    forEachLine(*ListBox1, which,
+        [&](int row, int number, int count) { backup.run(backupTask(archiveSettings(), Games[row]), number, count); });
     return backup.result();
 }
 
@@ -139,10 +138,10 @@ OperationResult TForm1::restore(Lines which, std::vector<RelocatedArchive>& relo
     {
         ProgressDisplay progress(this);
         const auto noted = std::make_shared<std::vector<RelocatedArchive>>();
-        ArchiveOperation restore =
-            restoreOperation(*archiver_, progress.callback(), restoreHooks(*this, *archiver_, noted, kept));
+        ArchiveOperation restore = restoreOperation(
+            *archiver_, progress.callback(), restoreHooks(BackupFolder, HistoryKeep, *archiver_, noted, kept));
         forEachLine(*ListBox2, which, [&](int row, int number, int count) {
-            restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, row)), number, count);
+            restore.run(restoreTask(archiveSettings(), archiveOnLine(*ListBox2, row)), number, count);
         });
         relocated = *noted;
         result = restore.result();

@@ -164,8 +164,8 @@ int main(int argc, char** argv)
             application().setMessageBoxHandler(writeMessageBoxToStandardError);
 
         TForm1 Form1;
-        if (Form1.EndStatus)
-            return *Form1.EndStatus;
+        if (Form1.endStatus())
+            return *Form1.endStatus();
         // A start-up cut short in a run nobody can see ends here.
         if (headless)
             return 1;

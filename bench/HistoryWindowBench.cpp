@@ -14,6 +14,7 @@
 #include "Controls.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempProgramFolder.h"
+#include "WindowProbe.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -119,11 +120,12 @@ int main(int argc, char** argv)
     }));
 
     TForm1 main;
-    main.BackupFolder = backupFolder;
+    test::probe(main).BackupFolder = backupFolder;
     test::control<QListWidget>(main, "ListBox1")->clear();
     for (int game = 0; game < Games; ++game) {
-        main.Games[static_cast<std::size_t>(game)].Title = "Game " + std::to_string(game);
-        appendLine(*test::control<QListWidget>(main, "ListBox1"), main.Games[static_cast<std::size_t>(game)].Title);
+        test::probe(main).Games[static_cast<std::size_t>(game)].Title = "Game " + std::to_string(game);
+        appendLine(*test::control<QListWidget>(main, "ListBox1"),
+            test::probe(main).Games[static_cast<std::size_t>(game)].Title);
     }
     main.show();
     print("status line through 500 lines (all of them)", measure([&] {

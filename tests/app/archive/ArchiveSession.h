@@ -8,6 +8,7 @@
 
 #include "ScriptedMessageBoxes.h"
 #include "TempProgramFolder.h"
+#include "WindowProbe.h"
 
 #include <QListWidget>
 
@@ -65,9 +66,9 @@ struct ArchiveSession {
 inline void showGames(TForm1& window, const std::vector<GameEntry>& games)
 {
     control<QListWidget>(window, "ListBox1")->clear();
-    window.Games.resize(std::max(window.Games.size(), games.size()));
+    probe(window).Games.resize(std::max(probe(window).Games.size(), games.size()));
     for (std::size_t i = 0; i < games.size(); ++i) {
-        window.Games[i] = games[i];
+        probe(window).Games[i] = games[i];
         appendLine(*control<QListWidget>(window, "ListBox1"), games[i].Title);
     }
 }

@@ -2,6 +2,7 @@
 #include "Controls.h"
 #include "FakeArchiver.h"
 #include "MessageTexts.h"
+#include "WindowProbe.h"
 
 #include "app/ProgressWindow.h"
 #include "platform/Guard.h"
@@ -273,8 +274,8 @@ void ArchiveWindowTest::backupAll()
     QFETCH(QString, dialogSwitch);
     QFETCH(QString, prefix);
     Session session;
-    session.window->ArchiveCommand = archiveCommand.toStdString();
-    session.window->DialogSwitch = dialogSwitch.toStdString();
+    probe(*session.window).ArchiveCommand = archiveCommand.toStdString();
+    probe(*session.window).DialogSwitch = dialogSwitch.toStdString();
     showGames(*session.window, {SampleQuest, SameEmpty, SameOther});
     select(*control<QListWidget>(*session.window, "ListBox1"), {1});
     session.archiverCreatesArchives();
@@ -293,7 +294,7 @@ void ArchiveWindowTest::backupAll()
     QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox1")),
         (std::vector<std::string>{"Sample Quest", "Same", "Same"}));
     QCOMPARE(selectedRows(*control<QListWidget>(*session.window, "ListBox1")), std::vector<int>{1});
-    QCOMPARE(session.window->FileListBox2.directory(), session.backupFolder());
+    QCOMPARE(probe(*session.window).FileListBox2.directory(), session.backupFolder());
     const std::vector<ShownBox> boxes = session.commandBoxes();
     QCOMPARE(boxes.size(), std::size_t(2));
     QCOMPARE(boxes[0].text, BackupAllQuestion);
@@ -336,7 +337,7 @@ void ArchiveWindowTest::backupAllOfAnEmptyList()
 void ArchiveWindowTest::backupAllInBatchModeAsksAndTellsNothing()
 {
     Session session;
-    session.window->BatchMode = true;
+    probe(*session.window).BatchMode = true;
     showGames(*session.window, {SampleQuest, SameOther});
     session.archiverCreatesArchives();
 
@@ -346,7 +347,7 @@ void ArchiveWindowTest::backupAllInBatchModeAsksAndTellsNothing()
     QCOMPARE(
         lines(*control<QListWidget>(*session.window, "ListBox2")), (std::vector<std::string>{"Same", "Sample Quest"}));
     QVERIFY(session.commandBoxes().empty());
-    QVERIFY(!session.window->BatchFailed);
+    QVERIFY(!probe(*session.window).BatchFailed);
     QVERIFY(session.notifications.shown.empty());
 }
 
@@ -382,7 +383,7 @@ void ArchiveWindowTest::backupSelected()
     QFETCH(bool, batchMode);
     QFETCH(QStringList, packed);
     Session session;
-    session.window->BatchMode = batchMode;
+    probe(*session.window).BatchMode = batchMode;
     showGames(*session.window, {SampleQuest, SameEmpty, SameOther});
     select(*control<QListWidget>(*session.window, "ListBox1"), toRows(selected));
     session.folder.writeFile("backup/New.lzh", "");
@@ -502,7 +503,7 @@ void ArchiveWindowTest::restoreCommandLines()
     QFETCH(QString, file);
     QFETCH(QString, commandStart);
     Session session({file.toStdString()});
-    session.window->DialogSwitch = dialogSwitch.toStdString();
+    probe(*session.window).DialogSwitch = dialogSwitch.toStdString();
     session.boxes.answerNext(IdYes);
 
     session.run(&TForm1::restore1Click);
@@ -554,7 +555,7 @@ void ArchiveWindowTest::failedCommandsAreNamedInTheNotice()
 void ArchiveWindowTest::failedBatchBackupGoesToStandardError()
 {
     Session session;
-    session.window->BatchMode = true;
+    probe(*session.window).BatchMode = true;
     showGames(*session.window, {SampleQuest, {"Broken", "/s/x/", "c", {}}});
     session.archiver.failures = {{unlha::FailureKind::NothingToPack}};
     session.archiver.onRun = [&](const std::string& commandLine) {
@@ -566,7 +567,7 @@ void ArchiveWindowTest::failedBatchBackupGoesToStandardError()
     session.run(&TForm1::backup1Click);
     std::cerr.rdbuf(standardError);
 
-    QVERIFY(session.window->BatchFailed);
+    QVERIFY(probe(*session.window).BatchFailed);
     QVERIFY(session.commandBoxes().empty());
     QCOMPARE(
         captured.str(), Title + ": 次の処理に失敗しました：\n" + Title + ": Broken：圧縮するファイルがありません\n");
@@ -614,20 +615,20 @@ void ArchiveWindowTest::backupsThatWouldNotPackAreNeverRun()
     // over the live saves; a title with "/" would write outside the backup
     // folder. A batch run reports both and runs nothing.
     Session session;
-    session.window->BatchMode = true;
-    session.window->ArchiveCommand = "ua=x";
+    probe(*session.window).BatchMode = true;
+    probe(*session.window).ArchiveCommand = "ua=x";
     showGames(*session.window, {SampleQuest});
     std::ostringstream captured;
     std::streambuf* standardError = std::cerr.rdbuf(captured.rdbuf());
     session.run(&TForm1::backup1Click);
-    session.window->ArchiveCommand = "A";
+    probe(*session.window).ArchiveCommand = "A";
     showGames(*session.window, {{"../../elsewhere/Escaped", "/s/q/", "c", {}}, SameOther});
     session.run(&TForm1::backup1Click);
     std::cerr.rdbuf(standardError);
 
     QCOMPARE(session.archiver.commandLines,
         std::vector<std::string>{"A  -+ -x1 \"" + session.backup("Same\" \"/s/b/b.sav\" ")});
-    QVERIFY(session.window->BatchFailed);
+    QVERIFY(probe(*session.window).BatchFailed);
     QCOMPARE(captured.str(),
         Title + ": 次の処理に失敗しました：\n" + Title + ": Sample Quest：圧縮コマンドではありません（ua=x）\n" +
             Title + ": 次の処理に失敗しました：\n" + Title +

@@ -8,6 +8,7 @@
 #include "FakeArchiver.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempProgramFolder.h"
+#include "WindowProbe.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -75,11 +76,11 @@ QStringList shownLines(const TForm1& window)
     return lines;
 }
 
-std::vector<std::string> titles(const TForm1& window)
+std::vector<std::string> titles(TForm1& window)
 {
     std::vector<std::string> result;
     for (int row = 0; row < control<QListWidget>(window, "ListBox1")->count(); ++row)
-        result.push_back(window.Games[row].Title);
+        result.push_back(probe(window).Games[row].Title);
     return result;
 }
 
@@ -139,8 +140,8 @@ void GameListWindowTest::startUpListsAcceptedGamesInNameOrder()
     QCOMPARE(shownLines(*window), (QStringList{"Alpha", "Beta", "Beta", "Gamma"}));
     QCOMPARE(titles(*window), (std::vector<std::string>{"Alpha", "Beta", "Beta", "Gamma"}));
     const std::string betaSaves = program.saveFolder("b2.txt") + "/";
-    QCOMPARE(window->Games[2].Folder, betaSaves);
-    QCOMPARE(window->Games[2].FileLines, (std::vector<std::string>{"a.sav", "b.sav"}));
+    QCOMPARE(probe(*window).Games[2].Folder, betaSaves);
+    QCOMPARE(probe(*window).Games[2].FileLines, (std::vector<std::string>{"a.sav", "b.sav"}));
     QVERIFY(program.boxes.shown().empty());
     expectNothingCurrent(*window);
 }
@@ -157,7 +158,7 @@ void GameListWindowTest::titlesAreShownDecodedAndKeptAsBytes()
     QCOMPARE(
         shownLines(*window), (QStringList{QString::fromUtf8("サンプル・クエスト"), QString::fromUtf8("星の航路")}));
     // A Shift-JIS definition is read in UTF-8, the program's code page.
-    QCOMPARE(window->Games[0].Title, std::string("サンプル・クエスト"));
+    QCOMPARE(probe(*window).Games[0].Title, std::string("サンプル・クエスト"));
     QCOMPARE(lineText(*control<QListWidget>(*window, "ListBox1"), 0), std::string("サンプル・クエスト"));
     QCOMPARE(lineText(*control<QListWidget>(*window, "ListBox1"), 1), std::string("星の航路"));
 }
@@ -250,7 +251,7 @@ void GameListWindowTest::batchRunBacksUpTheOthersAndEndsWithStatusOne()
     const auto window = program.start({"/b"});
     std::cerr.rdbuf(previous);
 
-    QCOMPARE(window->EndStatus, std::optional<int>(1));
+    QCOMPARE(probe(*window).EndStatus, std::optional<int>(1));
     QCOMPARE(program.archiver.commandLines.size(), std::size_t(2));
     QVERIFY(program.boxes.shown().empty());
     QCOMPARE(errors.str(), "Vesk ver1.00: " + std::string(ListIndexError) + "（b.txt）\n");
@@ -307,7 +308,7 @@ void GameListWindowTest::refreshWithFewerGamesFromAnotherDirectory()
     window->LoadGameList();
 
     QCOMPARE(shownLines(*window), (QStringList{"Alpha", "Gamma"}));
-    QCOMPARE(window->Games[1].Title, std::string("Gamma"));
+    QCOMPARE(probe(*window).Games[1].Title, std::string("Gamma"));
     expectNothingCurrent(*window);
 }
 
@@ -333,10 +334,10 @@ void GameListWindowTest::parseFillsTheSlotItIsGiven()
     program.installed("a.txt", "Alpha");
     const auto window = program.start();
     // Start-up made the backup folder current after the game list.
-    window->FileListBox1.update();
+    probe(*window).FileListBox1.update();
 
     QVERIFY(window->ParseGameDefinition("a.txt", 700));
-    QCOMPARE(window->Games[700].Title, std::string("Alpha"));
+    QCOMPARE(probe(*window).Games[700].Title, std::string("Alpha"));
     QCOMPARE(errorOf([&] { window->ParseGameDefinition("gone.txt", 1); }), std::string("ﾌｧｲﾙ gone.txt は開けません"));
 }
 

@@ -6,6 +6,7 @@
 #include "ScriptedFolderPicker.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempProgramFolder.h"
+#include "WindowProbe.h"
 
 #include "app/MainWindow.h"
 #include "platform/Application.h"
@@ -163,9 +164,9 @@ void OptionsCommandTest::mapping()
     QFETCH(QString, written2);
 
     Window window;
-    window.form->ArchiveCommand = archiveCommand.toStdString();
-    window.form->DialogSwitch = dialogSwitch.toStdString();
-    const std::string backupFolder = window.form->BackupFolder;
+    probe(*window.form).ArchiveCommand = archiveCommand.toStdString();
+    probe(*window.form).DialogSwitch = dialogSwitch.toStdString();
+    const std::string backupFolder = probe(*window.form).BackupFolder;
     Shown shown;
     ScriptedDialog script([&](TForm2& dialog) {
         shown = shownBy(dialog);
@@ -183,9 +184,9 @@ void OptionsCommandTest::mapping()
     QCOMPARE(shown.folder, backupFolder);
     QCOMPARE(shown.checkBox1, shown1);
     QCOMPARE(shown.checkBox2, shown2);
-    QCOMPARE(window.form->BackupFolder, backupFolder);
-    QCOMPARE(window.form->ArchiveCommand, written1.toStdString());
-    QCOMPARE(window.form->DialogSwitch, written2.toStdString());
+    QCOMPARE(probe(*window.form).BackupFolder, backupFolder);
+    QCOMPARE(probe(*window.form).ArchiveCommand, written1.toStdString());
+    QCOMPARE(probe(*window.form).DialogSwitch, written2.toStdString());
 }
 
 // Whatever was changed in the dialog, leaving it without OK keeps the
@@ -213,9 +214,9 @@ void OptionsCommandTest::leavingWithoutOk()
     Window window;
     window.folder.makeFolder("elsewhere");
     window.folder.writeFile("saves/mine.lzh", "");
-    window.form->BackupFolder = window.folder / "saves/";
-    window.form->ArchiveCommand = "u";
-    window.form->DialogSwitch = "";
+    probe(*window.form).BackupFolder = window.folder / "saves/";
+    probe(*window.form).ArchiveCommand = "u";
+    probe(*window.form).DialogSwitch = "";
     window.picker.answerNext(window.folder / "elsewhere");
     ScriptedDialog script([&](TForm2& dialog) {
         make(dialog, change);
@@ -226,10 +227,10 @@ void OptionsCommandTest::leavingWithoutOk()
 
     QCOMPARE(script.leftOpen, 0);
     QCOMPARE(script.result, int(QDialog::Rejected));
-    QCOMPARE(window.form->BackupFolder, window.folder / "saves/");
-    QCOMPARE(window.form->ArchiveCommand, "u");
-    QCOMPARE(window.form->DialogSwitch, "");
-    QCOMPARE(window.form->FileListBox2.directory(), window.folder / "saves/");
+    QCOMPARE(probe(*window.form).BackupFolder, window.folder / "saves/");
+    QCOMPARE(probe(*window.form).ArchiveCommand, "u");
+    QCOMPARE(probe(*window.form).DialogSwitch, "");
+    QCOMPARE(probe(*window.form).FileListBox2.directory(), window.folder / "saves/");
     QVERIFY(sameFolder(fs::current_path().string(), window.folder / "saves"));
     QCOMPARE(window.archiveLines(), QStringList{"mine"});
 }
@@ -251,7 +252,7 @@ void OptionsCommandTest::okPointsTheListAtTheNewFolder()
 
     Window window;
     window.folder.writeFile("saves/mine.lzh", "");
-    window.form->BackupFolder = window.folder / "saves/";
+    probe(*window.form).BackupFolder = window.folder / "saves/";
     const bool root = chosen == "/";
     const std::string picked = root ? "/" : window.folder / chosen.toStdString();
     const std::string expected = picked + "/";
@@ -266,8 +267,8 @@ void OptionsCommandTest::okPointsTheListAtTheNewFolder()
     window.openOptions();
 
     QCOMPARE(script.result, int(QDialog::Accepted));
-    QCOMPARE(window.form->BackupFolder, expected);
-    QCOMPARE(window.form->FileListBox2.directory(), expected);
+    QCOMPARE(probe(*window.form).BackupFolder, expected);
+    QCOMPARE(probe(*window.form).FileListBox2.directory(), expected);
     QVERIFY(sameFolder(fs::current_path().string(), picked));
     if (root)
         QVERIFY(!window.archiveLines().contains("mine"));
@@ -283,7 +284,7 @@ void OptionsCommandTest::okPointsTheListAtTheNewFolder()
 void OptionsCommandTest::aNewDialogEachTime()
 {
     Window window;
-    window.form->ArchiveCommand = "a";
+    probe(*window.form).ArchiveCommand = "a";
     std::vector<Shown> shown;
     std::vector<QPointer<TForm2>> dialogs;
     ScriptedDialog script([&](TForm2& dialog) {
@@ -304,7 +305,7 @@ void OptionsCommandTest::aNewDialogEachTime()
     QCOMPARE(shown.size(), std::size_t(2));
     QVERIFY(!shown[0].checkBox1);
     QVERIFY(!shown[1].checkBox1);
-    QCOMPARE(window.form->ArchiveCommand, "a");
+    QCOMPARE(probe(*window.form).ArchiveCommand, "a");
 }
 
 // After OK the new folder cannot be entered: the command ends with the
@@ -323,8 +324,8 @@ void OptionsCommandTest::folderThatCannotBeEnteredEndsTheCommand()
 
     Window window;
     window.folder.writeFile("saves/mine.lzh", "");
-    window.form->BackupFolder = window.folder / "saves/";
-    window.form->FileListBox2.setDirectory(window.form->BackupFolder);
+    probe(*window.form).BackupFolder = window.folder / "saves/";
+    probe(*window.form).FileListBox2.setDirectory(probe(*window.form).BackupFolder);
     window.form->LoadArchiveList();
     window.folder.makeFolder("gone");
     window.picker.answerNext(window.folder / "gone");
@@ -343,8 +344,8 @@ void OptionsCommandTest::folderThatCannotBeEnteredEndsTheCommand()
     QCOMPARE(error.text, "ﾌｧｲﾙが見つかりません.");
     QCOMPARE(error.caption, "Vesk ver1.00");
     QCOMPARE(error.flags, MbIconStop);
-    QCOMPARE(window.form->BackupFolder, removed + "/");
-    QCOMPARE(window.form->FileListBox2.directory(), window.folder / "saves/");
+    QCOMPARE(probe(*window.form).BackupFolder, removed + "/");
+    QCOMPARE(probe(*window.form).FileListBox2.directory(), window.folder / "saves/");
     QCOMPARE(window.archiveLines(), QStringList{"mine"});
 
     window.form->close();

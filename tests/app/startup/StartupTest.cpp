@@ -7,6 +7,7 @@
 #include "FakeArchiver.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempProgramFolder.h"
+#include "WindowProbe.h"
 
 #include <QListWidget>
 #include <QMenu>
@@ -108,8 +109,8 @@ void StartupTest::oldArchiverAsksFirst()
         QCOMPARE(start.boxes.shown().front().caption, std::string("注意"));
         QCOMPARE(start.boxes.shown().front().flags, 68);
     }
-    QVERIFY(window->BatchMode);
-    QCOMPARE(window->EndStatus, std::optional<int>(0));
+    QVERIFY(probe(*window).BatchMode);
+    QCOMPARE(probe(*window).EndStatus, std::optional<int>(0));
 }
 
 void StartupTest::answeringNoEndsBeforeAnythingIsReadOrWritten()
@@ -120,10 +121,10 @@ void StartupTest::answeringNoEndsBeforeAnythingIsReadOrWritten()
     start.boxes.answerNext(IdNo);
     auto window = start.window({"/b"});
 
-    QCOMPARE(window->EndStatus, std::optional<int>(0));
+    QCOMPARE(probe(*window).EndStatus, std::optional<int>(0));
     QCOMPARE(start.boxes.shown().size(), std::size_t(1));
-    QVERIFY(!window->BatchMode);
-    QVERIFY(window->BackupFolder.empty());
+    QVERIFY(!probe(*window).BatchMode);
+    QVERIFY(probe(*window).BackupFolder.empty());
     QVERIFY(!start.folder.exists("backup"));
     QVERIFY(!window->isVisible());
     QCOMPARE(start.folder.readFile("vesk.ini"), std::string("[OPTION]\nBackup=/elsewhere/\n"));
@@ -153,10 +154,10 @@ void StartupTest::batchSwitch()
         bytes.push_back(argument.toStdString());
     auto window = start.window(bytes);
 
-    QCOMPARE(window->BatchMode, batch);
+    QCOMPARE(probe(*window).BatchMode, batch);
     // A batch run ends without showing the window or writing settings; an
     // interactive start finishes with the application title.
-    QCOMPARE(window->EndStatus.has_value(), batch);
+    QCOMPARE(probe(*window).EndStatus.has_value(), batch);
     QCOMPARE(window->windowTitle() == QString::fromUtf8("Vesk ver1.00"), !batch);
     QVERIFY(!start.folder.exists("vesk.ini"));
     QCOMPARE(errorBoxes(start.boxes), 0);
@@ -181,14 +182,14 @@ void StartupTest::firstStartUsesTheDefaults()
     Start start;
     auto window = start.window();
 
-    QCOMPARE(window->BackupFolder, start.folder / "backup/");
-    QCOMPARE(window->ArchiveCommand, std::string("a"));
-    QCOMPARE(window->DialogSwitch, std::string(""));
+    QCOMPARE(probe(*window).BackupFolder, start.folder / "backup/");
+    QCOMPARE(probe(*window).ArchiveCommand, std::string("a"));
+    QCOMPARE(probe(*window).DialogSwitch, std::string(""));
     QVERIFY(std::filesystem::is_directory(start.folder / "backup"));
-    QCOMPARE(window->FileListBox1.directory(), start.folder / "DataFile");
-    QCOMPARE(window->FileListBox2.directory(), start.folder / "backup/");
+    QCOMPARE(probe(*window).FileListBox1.directory(), start.folder / "DataFile");
+    QCOMPARE(probe(*window).FileListBox2.directory(), start.folder / "backup/");
     QCOMPARE(window->windowTitle(), QString::fromUtf8("Vesk ver1.00"));
-    QVERIFY(!window->EndStatus);
+    QVERIFY(!probe(*window).EndStatus);
     QCOMPARE(start.archiver.versionQueries, 1);
     QVERIFY(start.archiver.commandLines.empty());
 }
@@ -209,8 +210,8 @@ void StartupTest::unusableBackupFolderFallsBackSilently()
     start.folder.writeFile("vesk.ini", "[OPTION]\nBackup=" + configuredPath + "\nua=u\nDialog=-n\n");
     auto window = start.window();
 
-    QCOMPARE(window->BackupFolder, start.folder / "backup/");
-    QCOMPARE(window->FileListBox2.directory(), start.folder / "backup/");
+    QCOMPARE(probe(*window).BackupFolder, start.folder / "backup/");
+    QCOMPARE(probe(*window).FileListBox2.directory(), start.folder / "backup/");
     QCOMPARE(errorBoxes(start.boxes), 0);
     QCOMPARE(window->windowTitle(), QString::fromUtf8("Vesk ver1.00"));
 
@@ -241,8 +242,8 @@ void StartupTest::missingDefinitionFolderCutsStartUpShort()
     QCOMPARE(start.boxes.shown()[0].caption, std::string("Vesk ver1.00"));
     QCOMPARE(start.boxes.shown()[0].flags, 16);
     QCOMPARE(window->windowTitle(), QString::fromUtf8("Vesk"));
-    QCOMPARE(window->BatchMode, batch);
-    QVERIFY(!window->EndStatus);
+    QCOMPARE(probe(*window).BatchMode, batch);
+    QVERIFY(!probe(*window).EndStatus);
     QCOMPARE(control<QListWidget>(*window, "ListBox1")->count(), 0);
     QCOMPARE(control<QListWidget>(*window, "ListBox2")->count(), 0);
     QVERIFY(start.archiver.commandLines.empty());
@@ -261,9 +262,9 @@ void StartupTest::unusableDefaultBackupFolderCutsStartUpShort()
 
     QCOMPARE(errorBoxes(start.boxes), 1);
     QCOMPARE(start.boxes.shown().back().text, std::string("ﾌｧｲﾙ名が無効です."));
-    QCOMPARE(window->BackupFolder, start.folder / "backup/");
+    QCOMPARE(probe(*window).BackupFolder, start.folder / "backup/");
     QCOMPARE(window->windowTitle(), QString::fromUtf8("Vesk"));
-    QVERIFY(!window->EndStatus);
+    QVERIFY(!probe(*window).EndStatus);
     QVERIFY(start.archiver.commandLines.empty());
 }
 
@@ -272,8 +273,8 @@ void StartupTest::closeWritesTheThreeKeysInOrder()
     Start start;
     auto window = start.window();
     window->show();
-    window->ArchiveCommand = std::string("u");
-    window->DialogSwitch = std::string("-n");
+    probe(*window).ArchiveCommand = std::string("u");
+    probe(*window).DialogSwitch = std::string("-n");
     QVERIFY(window->close());
     QVERIFY(!window->isVisible());
     QCOMPARE(start.folder.readFile("vesk.ini"), settingsText(start.folder / "backup/", "u", "-n"));

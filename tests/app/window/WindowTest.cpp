@@ -10,6 +10,7 @@
 #include "MessageTexts.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempProgramFolder.h"
+#include "WindowProbe.h"
 
 #include <QFrame>
 #include <QListWidget>
@@ -510,10 +511,10 @@ void WindowTest::refreshRereadsTheFoldersItHas()
 {
     Session session;
     TForm1& w = *session.window;
-    const std::string backupList = w.FileListBox2.directory();
+    const std::string backupList = probe(w).FileListBox2.directory();
     session.folder.writeFile("backup/later.lzh", "");
     session.folder.writeFile("other/elsewhere.lzh", "");
-    w.BackupFolder = session.folder / "other/";
+    probe(w).BackupFolder = session.folder / "other/";
 
     QTest::keyClick(&w, Qt::Key_F4);
 
@@ -521,7 +522,7 @@ void WindowTest::refreshRereadsTheFoldersItHas()
     for (int row = 0; row < control<QListWidget>(w, "ListBox2")->count(); ++row)
         lines.append(control<QListWidget>(w, "ListBox2")->item(row)->text());
     QCOMPARE(lines, (QStringList{"later", "saved"}));
-    QCOMPARE(w.FileListBox2.directory(), backupList);
+    QCOMPARE(probe(w).FileListBox2.directory(), backupList);
 }
 
 void WindowTest::helpShowsTheHelpFile()
@@ -634,7 +635,7 @@ void WindowTest::screenshots()
     Session session(VESK_BUILT_HELP_FILE);
     session.window->setWindowTitle(QString::fromUtf8("Vesk ver1.00"));
     TForm1& w = *session.window;
-    w.FileListBox1.setDirectory(games / "DataFile");
+    probe(w).FileListBox1.setDirectory(games / "DataFile");
     session.folder.writeFile("backup/星のアトリエ.lzh", "");
     w.K2Click(control<QAction>(w, "K2"));
     control<QListWidget>(w, "ListBox1")->item(1)->setSelected(true);

@@ -2,6 +2,7 @@
 #include "Controls.h"
 #include "FakeArchiver.h"
 #include "MessageTexts.h"
+#include "WindowProbe.h"
 
 #include "app/ProgressWindow.h"
 #include "archive/Archiver.h"
@@ -270,7 +271,7 @@ void EndToEndTest::updateModePacksOnlyNewerFiles()
     setModified(game.paths[0], first.times[0] + 100);
     writeBytes(game.paths[1], "changed, but not newer");
     setModified(game.paths[1], first.times[1]);
-    session.window->ArchiveCommand = "u";
+    probe(*session.window).ArchiveCommand = "u";
     session.run(&TForm1::backup1Click);
     QCOMPARE(session.lastBox().flags, 0);
 
@@ -294,7 +295,7 @@ void EndToEndTest::progressWindowOnlyWithoutTheNoDialogSwitch()
     QFETCH(bool, shown);
     WatchedArchiver archiver;
     Session session(borrowed(archiver));
-    session.window->DialogSwitch = dialogSwitch.toStdString();
+    probe(*session.window).DialogSwitch = dialogSwitch.toStdString();
     const SaveGame game(session.folder, "Game", "game", {"a.sav"});
     showGames(*session.window, {game.entry});
 

@@ -1,6 +1,7 @@
 #include "ArchiveSession.h"
 #include "Controls.h"
 #include "MessageTexts.h"
+#include "WindowProbe.h"
 
 #include "app/HistoryText.h"
 #include "app/HistoryWindow.h"
@@ -79,8 +80,8 @@ struct Session : ArchiveSession {
     // Points the archive list at another folder, as the options dialog does.
     void useBackupFolder(const std::string& path)
     {
-        window->BackupFolder = path;
-        window->FileListBox2.setDirectory(path);
+        probe(*window).BackupFolder = path;
+        probe(*window).FileListBox2.setDirectory(path);
         window->LoadArchiveList();
     }
 
@@ -263,7 +264,7 @@ void HistoryWindowTest::aHistoryThatCannotBeWrittenStopsRestoreAndBackup()
 void HistoryWindowTest::historyZeroKeepsNothing()
 {
     Session session("[OPTION]\nHistory=0\n");
-    QCOMPARE(session.window->HistoryKeep, 0);
+    QCOMPARE(probe(*session.window).HistoryKeep, 0);
     session.run(&TForm1::backup1Click);
     session.save("first.sav", "played on", SavedAt + 100);
     session.run(&TForm1::backup1Click);
