@@ -4,6 +4,7 @@
 #include "app/ProgressWindow.h"
 #include "archive/ArchiveList.h"
 #include "archive/ArchiveOperation.h"
+#include "archive/FolderLock.h"
 #include "archive/HistorySteps.h"
 #include "platform/Application.h"
 #include "platform/ListText.h"
@@ -50,16 +51,18 @@ ArchiveSettings archiveSettings(const TForm1& window)
     return {window.BackupFolder, window.ArchiveCommand, window.DialogSwitch};
 }
 
-// The history around each backup.
+// The backup folder's lock, then the history around each backup.
 TaskHooks backupHooks(const TForm1& window)
 {
-    return backupHistory(window.BackupFolder, window.HistoryKeep);
+    return withFolderLock(window.BackupFolder, backupHistory(window.BackupFolder, window.HistoryKeep));
 }
 
-// The scope check and the safety copy before each restore.
+// The backup folder's lock, then the scope check and the safety copy around
+// each restore.
 TaskHooks restoreHooks(const TForm1& window)
 {
-    return restoreSafety(window.BackupFolder, {programFolder() + "DataFile", window.HistoryKeep});
+    return withFolderLock(
+        window.BackupFolder, restoreSafety(window.BackupFolder, {programFolder() + "DataFile", window.HistoryKeep}));
 }
 
 int selectedCount(const QListWidget& list)

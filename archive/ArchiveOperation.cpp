@@ -11,11 +11,18 @@ namespace vesk {
 
 namespace {
 
-// Results after which the archiver has written something: a whole archive,
-// or the members of an archive that it could extract.
-bool wroteSomething(int code)
+// Whether the archiver has written something: a whole archive, or files of
+// an archive it extracts. An extraction puts in place all of an archive or
+// nothing, unless a rename failed halfway, which its log counts.
+bool wroteSomething(const ArchiverOutcome& outcome)
 {
-    return code == unlha::result::Ok || code == unlha::result::ExtractFailed || code == unlha::result::UnsafeMember;
+    if (outcome.code == unlha::result::Ok)
+        return true;
+    if (outcome.code != unlha::result::ExtractFailed)
+        return false;
+    const std::string incomplete = "the restore is incomplete: ";
+    const std::size_t at = outcome.log.find(incomplete);
+    return at != std::string::npos && outcome.log.compare(at + incomplete.size(), 2, "0 ") != 0;
 }
 
 // Turns the archiver's reports on single members into reports on the whole
@@ -74,17 +81,17 @@ ArchiveOperation::ArchiveOperation(
 
 void ArchiveOperation::run(const ArchiveTask& task, int number, int count)
 {
-    runSteps(task, number, count);
+    const TaskEnd end = runSteps(task, number, count);
     for (const TaskFinish& finish : finishes_)
-        finish(task);
+        finish(task, end);
 }
 
-void ArchiveOperation::runSteps(const ArchiveTask& task, int number, int count)
+TaskEnd ArchiveOperation::runSteps(const ArchiveTask& task, int number, int count)
 {
     for (const TaskStep& step : steps_) {
         if (std::optional<std::string> reason = step(task)) {
             result_.failures.push_back({task.name, *reason});
-            return;
+            return {};
         }
     }
     MemberProgress memberProgress;
@@ -94,10 +101,12 @@ void ArchiveOperation::runSteps(const ArchiveTask& task, int number, int count)
             taskProgress.member(member, done, total);
         };
     const ArchiverOutcome outcome = archiver().run(task.commandLine, memberProgress);
-    if (wroteSomething(outcome.code))
+    const bool changed = wroteSomething(outcome);
+    if (changed)
         result_.changed = true;
     if (outcome.code != unlha::result::Ok)
         result_.failures.push_back({task.name, failureReason(outcome.code, outcome.log)});
+    return {true, changed};
 }
 
 ArchiveOperation backupOperation(ProgressCallback progress, TaskHooks hooks)

@@ -38,9 +38,17 @@ struct OperationResult {
 // its own. It gives the reason when the task must stop there.
 using TaskStep = std::function<std::optional<std::string>(const ArchiveTask&)>;
 
+// How a task ended, for the work that finishes it.
+struct TaskEnd {
+    bool archiverRan = false;  // no step stopped the task
+    // The archiver wrote something: an archive, or live files of a restore
+    // (in full or in part).
+    bool changed = false;
+};
+
 // Work that a step began and that ends once the task has ended, whether the
 // archiver ran or a step stopped the task first.
-using TaskFinish = std::function<void(const ArchiveTask&)>;
+using TaskFinish = std::function<void(const ArchiveTask&, const TaskEnd&)>;
 
 // Work of its own that a caller adds around every task: steps after the
 // operation's own checks, and their finishing work.
@@ -63,7 +71,7 @@ public:
     const OperationResult& result() const { return result_; }
 
 private:
-    void runSteps(const ArchiveTask& task, int number, int count);
+    TaskEnd runSteps(const ArchiveTask& task, int number, int count);
 
     std::vector<TaskStep> steps_;
     ProgressCallback progress_;

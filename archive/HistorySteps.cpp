@@ -21,7 +21,7 @@ TaskHooks backupHistory(const std::string& backupFolder, int keep)
         }
         return std::nullopt;
     };
-    TaskFinish settle = [pending](const ArchiveTask&) {
+    TaskFinish settle = [pending](const ArchiveTask&, const TaskEnd&) {
         if (*pending)
             (*pending)->settle();
         pending->reset();
@@ -31,10 +31,16 @@ TaskHooks backupHistory(const std::string& backupFolder, int keep)
 
 TaskHooks restoreSafety(const std::string& backupFolder, const RestoreSafety& safety)
 {
+    // Tasks run one after another, so one restore at most is pending.
+    auto prepared = std::make_shared<PreparedRestore>();
     TaskStep prepare = [=](const ArchiveTask& task) {
-        return prepareRestore(safety, backupFolder, task.name, task.archivePath, std::time(nullptr));
+        return prepareRestore(safety, backupFolder, task.name, task.archivePath, std::time(nullptr), *prepared);
     };
-    return {{prepare}, {}};
+    TaskFinish finish = [=](const ArchiveTask&, const TaskEnd& end) {
+        finishRestore(safety, backupFolder, *prepared, end.changed);
+        *prepared = {};
+    };
+    return {{prepare}, {finish}};
 }
 
 }  // namespace vesk

@@ -9,14 +9,16 @@
 #include "unlha/command/CommandLine.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 namespace vesk {
 
 std::optional<std::string> prepareRestore(const RestoreSafety& safety, const std::string& backupFolder,
-    const std::string& archiveName, const std::string& archivePath, std::time_t now)
+    const std::string& archiveName, const std::string& archivePath, std::time_t now, PreparedRestore& prepared)
 {
+    prepared = {};
     // The same file the restore command will open.
     const std::string archiveFile = unlha::archiveToRead(archivePath);
     std::vector<unlha::Member> members;
@@ -35,19 +37,28 @@ std::optional<std::string> prepareRestore(const RestoreSafety& safety, const std
     const std::string title = titleOfArchive(backupFolder, archiveName);
     if (auto refusal = restoreScopeRefusal(title, definitionsTitled(safety.definitionFolder, title), members))
         return refusal;
-    const std::string history = historyFolderOfArchive(backupFolder, archiveName);
-    std::string copy;
+    prepared.historyFolder = historyFolderOfArchive(backupFolder, archiveName);
     try {
-        copy = keepBeforeRestore(history, members, now, safety.historyKeep);
+        prepared.safetyCopy = keepBeforeRestore(prepared.historyFolder, members, now, safety.historyKeep);
     } catch (const HistoryError& e) {
         return e.what();
     }
-    // Restoring from the history folder itself (one archive or all of them)
-    // trims nothing there, so no archive of the list goes before its turn;
-    // the next backup of the game trims.
-    if (!copy.empty() && history != backupFolder)
-        trimHistory(history, safety.historyKeep, {copy});
     return std::nullopt;
+}
+
+void finishRestore(
+    const RestoreSafety& safety, const std::string& backupFolder, const PreparedRestore& prepared, bool changed)
+{
+    if (prepared.safetyCopy.empty())
+        return;
+    if (!changed) {
+        unlink(prepared.safetyCopy.c_str());
+        // A history folder made for this copy alone goes with it.
+        rmdir(prepared.historyFolder.c_str());
+        return;
+    }
+    if (prepared.historyFolder != backupFolder)
+        trimHistory(prepared.historyFolder, safety.historyKeep, {prepared.safetyCopy});
 }
 
 }  // namespace vesk

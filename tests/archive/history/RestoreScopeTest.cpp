@@ -28,6 +28,14 @@ GameEntry definition(const std::string& folder, const std::vector<std::string>& 
     return entry;
 }
 
+// The steps before restoring the game's archive from the backup folder.
+std::optional<std::string> prepare(const SaveSet& set)
+{
+    vesk::PreparedRestore prepared;
+    return vesk::prepareRestore(
+        {set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0, prepared);
+}
+
 }  // namespace
 
 TEST(RestoreScope, MembersInsideTheSaveFolderOrAtNamedPaths)
@@ -131,8 +139,7 @@ TEST(RestoreSafety, APlantedArchiveIsRefusedAndNothingIsWritten)
     set.write("home/.bashrc", "live");
     set.save("first.sav", "live save");
 
-    const auto refusal =
-        vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0);
+    const auto refusal = prepare(set);
     ASSERT_TRUE(refusal);
     EXPECT_NE(refusal->find(set.path() + "home/.bashrc"), std::string::npos) << *refusal;
     EXPECT_NE(refusal->find(set.saveFolder()), std::string::npos) << *refusal;
@@ -150,8 +157,7 @@ TEST(RestoreSafety, AnArchiveOfTheGamesOwnFilesMayBeRestored)
     ASSERT_EQ(set.backUp({"first.sav", "slot"}), 0);
     set.save("first.sav", "changed", 1700000100);
 
-    EXPECT_FALSE(
-        vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0));
+    EXPECT_FALSE(prepare(set));
     ASSERT_EQ(SaveSet::restore(set.archive()), 0);
     EXPECT_EQ(set.read("save/first.sav"), "saved");
 }
@@ -161,11 +167,9 @@ TEST(RestoreSafety, AnUnreadableArchiveIsRefusedWithTheReason)
     SaveSet set;
     set.define({"first.sav"});
     set.write("backup/Sample Quest.lzh", "not an archive at all, but long enough to be read as one");
-    const auto refusal =
-        vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0);
+    const auto refusal = prepare(set);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(*refusal, "アーカイブが壊れています");
     std::filesystem::remove(set.archive());
-    EXPECT_EQ(vesk::prepareRestore({set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0),
-        "アーカイブが見つかりません");
+    EXPECT_EQ(prepare(set), "アーカイブが見つかりません");
 }

@@ -1,7 +1,9 @@
 #include "SaveSet.h"
 
 #include "archive/ArchiveMembers.h"
+#include "archive/ArchiveOperation.h"
 #include "archive/HistoryName.h"
+#include "archive/HistorySteps.h"
 #include "archive/RestoreSafety.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +12,16 @@ namespace {
 
 constexpr std::time_t RestoreTime = 1750000000;
 
+// The steps before a restore, and the work after one that changed files.
 std::optional<std::string> prepare(const SaveSet& set, int keep, const std::string& backupFolder,
     const std::string& name, std::time_t now = RestoreTime)
 {
-    return vesk::prepareRestore({set.definitionFolder(), keep}, backupFolder, name, backupFolder + name + ".lzh", now);
+    vesk::PreparedRestore prepared;
+    auto refusal = vesk::prepareRestore(
+        {set.definitionFolder(), keep}, backupFolder, name, backupFolder + name + ".lzh", now, prepared);
+    if (!refusal)
+        vesk::finishRestore({set.definitionFolder(), keep}, backupFolder, prepared, true);
+    return refusal;
 }
 
 std::string safetyCopyName(std::time_t now = RestoreTime)
@@ -116,4 +124,36 @@ TEST(SafetyCopy, RestoringTrimsTheHistoryUnlessItRestoresFromIt)
     // Restoring from the backup folder trims to the newest, the new copy.
     ASSERT_FALSE(prepare(set, 1, set.backupFolder(), set.title(), RestoreTime + 60));
     EXPECT_EQ(SaveSet::namesIn(history), std::vector<std::string>{safetyCopyName(RestoreTime + 60) + ".lzh"});
+}
+
+// A restore that changes no live file leaves the history as it was, however
+// often it is tried: a player retrying a damaged archive loses no generation.
+TEST(SafetyCopy, AFailedRestoreLeavesTheHistoryAsItWas)
+{
+    SaveSet set;
+    set.define({"first.sav"});
+    set.save("first.sav", std::string(3000, 'x') + "old");
+    ASSERT_EQ(set.backUp({"first.sav"}), 0);
+    const std::string history = vesk::historyFolder(set.backupFolder(), set.title());
+    std::filesystem::create_directories(history);
+    std::vector<std::string> generations;
+    for (int i = 0; i < 5; ++i) {
+        generations.push_back(vesk::historyStamp(1600000000 + i) + ".lzh");
+        std::filesystem::copy_file(set.archive(), history + generations.back());
+    }
+    // The last bytes of the only member's data flipped: a CRC error or a
+    // broken stream, found only while decoding.
+    std::string damaged = set.read("backup/" + set.title() + ".lzh");
+    damaged[damaged.size() - 3] ^= 0x55;
+    set.write("backup/" + set.title() + ".lzh", damaged);
+    set.save("first.sav", "live");
+
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        vesk::ArchiveOperation restore =
+            vesk::restoreOperation({}, vesk::restoreSafety(set.backupFolder(), {set.definitionFolder(), 5}));
+        restore.run(vesk::restoreTask({set.backupFolder(), "a", "-n"}, vesk::archiveNamed(set.title())), 1, 1);
+        ASSERT_EQ(restore.result().failures.size(), 1u);
+    }
+    EXPECT_EQ(SaveSet::namesIn(history), generations);
+    EXPECT_EQ(set.read("save/first.sav"), "live");
 }
