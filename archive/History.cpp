@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -135,6 +136,48 @@ std::tuple<std::string, std::string, unsigned long> ageOrder(const std::string& 
     return {base.substr(0, stamp), base.substr(stamp), taken};
 }
 
+// What the history holds already of the archive a backup is about to
+// replace: a link of that very file (a backup killed before it settled), or
+// a newest archive with the same members (a copy, or a backup that ran at the
+// same moment). Empty when it holds neither.
+struct AlreadyKept {
+    std::string path;
+    bool sameFile = false;
+};
+
+std::optional<AlreadyKept> alreadyKept(
+    const std::string& historyFolder, const std::string& archivePath, const struct stat& archive)
+{
+    DIR* dir = opendir(historyFolder.c_str());
+    if (!dir)
+        return std::nullopt;
+    std::string newest;
+    std::optional<AlreadyKept> found;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat info { };
+        if (!isHistoryName(name) || !endsWithLzh(name) || lstat((historyFolder + name).c_str(), &info) != 0 ||
+            !S_ISREG(info.st_mode))
+            continue;
+        if (info.st_dev == archive.st_dev && info.st_ino == archive.st_ino) {
+            found = AlreadyKept{historyFolder + name, true};
+            break;
+        }
+        if (newest.empty() || ageOrder(name) > ageOrder(newest))
+            newest = name;
+    }
+    closedir(dir);
+    if (found || newest.empty())
+        return found;
+    try {
+        if (sameMembers(archiveMembers(historyFolder + newest), archiveMembers(archivePath)))
+            return AlreadyKept{historyFolder + newest, false};
+    } catch (const std::exception&) {
+        // An archive that cannot be read is no copy of this one.
+    }
+    return std::nullopt;
+}
+
 const char* const GenerationFailure = "前回の書庫を履歴に残せません";
 const char* const SafetyCopyFailure = "リストア前の控えを作れません";
 
@@ -156,6 +199,16 @@ Generation::Generation(std::string archivePath, std::string historyFolder, int k
     if (!S_ISREG(archive.st_mode))
         return;
     makeFolder(historyFolder_, GenerationFailure);
+    if (const auto kept = alreadyKept(historyFolder_, archivePath_, archive)) {
+        // A link left behind is this backup's generation, dropped again if
+        // nothing changes; an equal copy stays as it is, and none is added.
+        if (kept->sameFile) {
+            path_ = kept->path;
+            device_ = archive.st_dev;
+            inode_ = archive.st_ino;
+        }
+        return;
+    }
     const std::string path = unusedHistoryPath(historyFolder_, historyStamp(archive.st_mtim.tv_sec));
     const int linked = link ? link(archivePath_.c_str(), path.c_str()) : ::link(archivePath_.c_str(), path.c_str());
     if (linked != 0) {
