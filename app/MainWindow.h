@@ -41,7 +41,9 @@ public:
     QListWidget* ListBox2;
     QStatusBar* StatusBar1;
     FileList FileListBox1{"*.txt"};
-    FileList FileListBox2{"*.lzh"};
+    // Archives of titles that begin with "." are listed too; the archiver's
+    // temporary files never end in ".lzh".
+    FileList FileListBox2{"*.lzh", DotNames::Listed};
 
     // Main menu. A menu is enabled through its menuAction().
     QMenuBar* MainMenu1;

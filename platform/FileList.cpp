@@ -58,8 +58,8 @@ bool lessIgnoringCase(const std::string& a, const std::string& b)
 }
 
 // Plain files of the current directory: regular files or links to them,
-// without the hidden names that begin with ".".
-std::vector<std::string> readNames(const std::string& mask)
+// with or without the hidden names that begin with ".".
+std::vector<std::string> readNames(const std::string& mask, DotNames dotNames)
 {
     std::vector<std::string> names;
     struct CloseDir {
@@ -70,7 +70,7 @@ std::vector<std::string> readNames(const std::string& mask)
         throw Error(ioErrorText(errno));
     while (const dirent* entry = readdir(dir.get())) {
         const std::string name = entry->d_name;
-        if (name.empty() || name[0] == '.')
+        if (name.empty() || name == "." || name == ".." || (name[0] == '.' && dotNames == DotNames::Hidden))
             continue;
         struct stat info { };
         if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
@@ -97,7 +97,7 @@ bool matchesMask(const std::string& name, const std::string& mask)
 
 // Like the toolkit's list, a new list shows the directory that is current
 // when it is made.
-FileList::FileList(std::string mask) : mask_(std::move(mask))
+FileList::FileList(std::string mask, DotNames dotNames) : mask_(std::move(mask)), dotNames_(dotNames)
 {
     std::unique_ptr<char, decltype(&std::free)> current(getcwd(nullptr, 0), &std::free);
     if (current)
@@ -107,14 +107,14 @@ FileList::FileList(std::string mask) : mask_(std::move(mask))
 void FileList::setDirectory(const std::string& folder)
 {
     enter(folder);
-    names_ = readNames(mask_);
+    names_ = readNames(mask_, dotNames_);
     directory_ = folder;
 }
 
 void FileList::update()
 {
     enter(directory_);
-    names_ = readNames(mask_);
+    names_ = readNames(mask_, dotNames_);
 }
 
 }  // namespace vesk

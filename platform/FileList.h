@@ -4,13 +4,17 @@
 
 namespace vesk {
 
+// Whether a list shows names that begin with ".", the hidden files of this
+// platform.
+enum class DotNames { Hidden, Listed };
+
 // The hidden file list: the plain files of one folder whose names match a
 // mask. Setting the folder, or reading it anew, makes it the process's
 // current directory.
 class FileList {
 public:
     // Starts at the current directory, with no names read yet.
-    explicit FileList(std::string mask);
+    explicit FileList(std::string mask, DotNames dotNames = DotNames::Hidden);
 
     const std::string& mask() const { return mask_; }
     const std::string& directory() const { return directory_; }
@@ -25,6 +29,7 @@ public:
 
 private:
     std::string mask_;
+    DotNames dotNames_;
     std::string directory_;
     std::vector<std::string> names_;
 };
