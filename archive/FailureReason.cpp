@@ -123,6 +123,17 @@ std::string failureReason(int resultCode, const std::string& log)
                                 : "安全でないファイルが含まれています（" + path + "）";
         }
         case result::MemberNotFound: return "指定したファイルがアーカイブにありません";
+        case result::NoRoom: {
+            const std::string folder = pathAfter(line, "not enough room on the disk of ");
+            const std::size_t numbers = line.rfind(": ");
+            const std::string figures = numbers == std::string::npos ? std::string() : line.substr(numbers + 2);
+            const std::size_t needed = figures.find(" bytes needed, ");
+            if (folder.empty() || needed == std::string::npos)
+                return "ディスクの空きが足りません";
+            const std::size_t free = needed + std::string(" bytes needed, ").size();
+            return "ディスクの空きが足りません（" + folder + "：必要 " + figures.substr(0, needed) + " バイト、空き " +
+                figures.substr(free, figures.find(' ', free) - free) + " バイト）";
+        }
         default: return "アーカイブの処理に失敗しました（結果 " + std::to_string(resultCode) + "）";
     }
 }

@@ -13,6 +13,7 @@
 #include "unlha/command/MemberPath.h"
 #include "unlha/command/Operations.h"
 #include "unlha/command/ResultCode.h"
+#include "unlha/command/Room.h"
 
 namespace unlha {
 namespace {
@@ -301,6 +302,28 @@ private:
     bool placed_ = false;
 };
 
+// The files the archive's members will make, from the headers alone; none
+// when a member is refused, since then nothing is written.
+std::vector<PlannedFile> plannedFiles(const std::string& archivePath, const Command& command)
+{
+    std::vector<PlannedFile> files;
+    ArchiveReader reader(archivePath);
+    while (const Member* m = reader.next()) {
+        if (!selected(*m, command.files) || m->isDirectory())
+            continue;
+        if (refusalReason(*m))
+            return {};
+        std::string target = destinationOf(m->path, command.destination);
+        try {
+            target = finalTarget(target);
+        } catch (const IoError&) {
+            // Reported when the member is extracted.
+        }
+        files.push_back({folderOf(target), m->originalSize});
+    }
+    return files;
+}
+
 }  // namespace
 
 int extract(const Command& command, Log& log, const Progress& progress)
@@ -320,6 +343,9 @@ int extract(const Command& command, Log& log, const Progress& progress)
     Extractor extractor(log, progress);
     try {
         endingWith(result::ArchiveNotReadable, "cannot read the archive " + archivePath, [&] {
+            // A small archive may unpack to more than the disk holds: found
+            // before a byte is written, not when the disk is full.
+            checkRoom(plannedFiles(archivePath, command));
             ArchiveReader reader(archivePath);
             while (const Member* m = reader.next()) {
                 if (!selected(*m, command.files))

@@ -34,6 +34,11 @@ TEST(FailureReason, OneShortJapaneseSentenceFromTheResultAndTheLog)
             "安全でないファイルが含まれています（../evil）"},
         // A cause the system words otherwise is kept as it is.
         {7, "error: cannot read /s/a: Stale file handle\n", "/s/a を読み込めません（Stale file handle）"},
+        {12,
+            "error: not enough room on the disk of /s/g: 2147483648 bytes needed, 1048576 bytes free (nothing was "
+            "extracted)\n",
+            "ディスクの空きが足りません（/s/g：必要 2147483648 バイト、空き 1048576 バイト）"},
+        {12, "", "ディスクの空きが足りません"},
         // Without a log, the result alone.
         {7, "", "ファイルを読み込めません"},
         {4, "", "アーカイブが壊れています（CRCエラー）"},

@@ -6,6 +6,7 @@
 
 #include "Support.h"
 #include "unlha/command/ResultCode.h"
+#include "unlha/command/Room.h"
 #include "unlha/format/Archive.h"
 
 namespace {
@@ -295,6 +296,37 @@ TEST_F(Extract, AFileAndAFolderOfOnePathRefuseTheWholeArchive)
         EXPECT_EQ(readText(save + "/slot 2.sav"), "live two");
         EXPECT_EQ(filesBelow(save), std::vector<std::string>{save + "/slot 2.sav"});
     }
+}
+
+// Members that would not fit on the disk are found from their declared
+// sizes before anything is written, however small the archive.
+TEST_F(Extract, NoRoomOnTheDiskIsFoundBeforeWriting)
+{
+    backUp();
+    writeText(save + "/slot 1.sav", "live one");
+    std::filesystem::remove(save + "/slot 2.sav");
+    std::vector<std::string> asked;
+    for (const std::uint64_t free : {std::uint64_t{40'000}, std::uint64_t{60'000}}) {
+        unlha::setFreeSpaceProbe([&](const std::string& folder) {
+            asked.push_back(folder);
+            return free;
+        });
+        // Two files of 20 000 and 30 003 bytes take 53 248 bytes in 4 KiB blocks.
+        const Outcome out = run(restoreCommand("-n", archive));
+        unlha::setFreeSpaceProbe({});
+        if (free < 53'248) {
+            EXPECT_EQ(out.code, result::NoRoom) << out.log;
+            EXPECT_NE(out.log.find("bytes needed, 40000 bytes free (nothing was extracted)"), std::string::npos)
+                << out.log;
+            EXPECT_EQ(filesBelow(save), std::vector<std::string>{save + "/slot 1.sav"});
+            EXPECT_EQ(readText(save + "/slot 1.sav"), "live one");
+        } else {
+            EXPECT_EQ(out.code, result::Ok) << out.log;
+            EXPECT_EQ(readText(save + "/slot 2.sav"), second);
+        }
+    }
+    // One disk, asked once per restore.
+    EXPECT_EQ(asked, std::vector<std::string>(2, save));
 }
 
 TEST_F(Extract, AMemberThatCannotBeWrittenStopsTheWholeRestore)
