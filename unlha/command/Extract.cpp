@@ -1,10 +1,12 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "unlha/command/ArchiveToRead.h"
@@ -56,6 +58,18 @@ void setTimesAndMode(int fd, const std::string& path, const Member& m)
 }
 
 constexpr std::uint64_t EarlyWriteBack = 64 * 1024;
+
+// How many files the extraction may hold open at once: the process's limit
+// (already lifted to its hard maximum), less what the rest of the work needs
+// (the archive, the flushing threads, the folders).
+std::size_t descriptorBudget()
+{
+    constexpr rlim_t Reserve = 128;
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return 1 << 16;
+    return static_cast<std::size_t>(files.rlim_cur > 2 * Reserve ? files.rlim_cur - Reserve : files.rlim_cur / 2);
+}
 
 // As many links in a row as the system itself follows.
 constexpr int MostLinks = 40;
@@ -119,6 +133,7 @@ public:
 
     void file(ArchiveReader& reader, const Member& m, const std::string& destination)
     {
+        keepDescriptorsWithinLimit();
         const std::string target = finalTarget(destination);
         const std::string folder = folderOf(target);
         struct stat st;
@@ -157,7 +172,11 @@ public:
         if (replaces && m.originalSize >= EarlyWriteBack)
             startWriteBack(temporary->descriptor());
         temporary->close();
+        if (!temporary->named())
+            ++openUnnamed_;
         decoded_.push_back({std::move(temporary), destination, target, replaces});
+        decodedPaths_.insert(destination);
+        decodedPaths_.insert(target);
     }
 
     void folder(const Member& m, const std::string& destination)
@@ -212,8 +231,9 @@ public:
         }
         placed_ = true;
         std::vector<int> replaced;
+        const std::size_t mostHeld = descriptorBudget();
         for (const Decoded& d : decoded_)
-            if (d.replaces) {
+            if (d.replaces && replaced.size() < mostHeld) {
                 const int fd = ::open(d.target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
                 if (fd >= 0)
                     replaced.push_back(fd);
@@ -288,10 +308,26 @@ private:
     {
         while (folder.size() > 1 && folder.back() == '/')
             folder.pop_back();
-        for (const Decoded& d : decoded_)
-            for (const std::string& file : {d.destination, d.target})
-                if (folder == file || folder.starts_with(file + "/"))
-                    throw IoError("a file of this archive is in the way of the folder " + folder);
+        for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+            if (decodedPaths_.count(folder.substr(0, end)))
+                throw IoError("a file of this archive is in the way of the folder " + folder);
+            if (end == std::string::npos)
+                return;
+        }
+    }
+
+    // A file without a name holds a descriptor until it is put in place.
+    // Beyond what the process may hold open, those decoded so far get their
+    // hidden names and are closed, a batch at a time, so that an archive of
+    // any number of members restores.
+    void keepDescriptorsWithinLimit()
+    {
+        if (openUnnamed_ < descriptorBudget())
+            return;
+        for (Decoded& d : decoded_)
+            if (!d.file->named())
+                d.file->giveHiddenName();
+        openUnnamed_ = 0;
     }
 
     Log& log_;
@@ -299,6 +335,8 @@ private:
     std::vector<Decoded> decoded_;
     std::vector<Folder> folders_;
     std::vector<std::string> madeFolders_;
+    std::set<std::string> decodedPaths_;  // destinations and targets of decoded_
+    std::size_t openUnnamed_ = 0;
     bool placed_ = false;
 };
 

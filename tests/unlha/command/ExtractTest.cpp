@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Support.h"
+#include "unlha/command/Files.h"
 #include "unlha/command/ResultCode.h"
 #include "unlha/command/Room.h"
 #include "unlha/format/Archive.h"
@@ -110,6 +111,36 @@ TEST_F(Extract, RestoreOverManyLiveFiles)
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ(readText(save + "/many/" + std::to_string(i) + ".sav"), saved[i]) << i;
     EXPECT_EQ(filesBelow(save + "/many").size(), 40u);
+}
+
+// More members than the process may hold files open: the restore works in
+// batches, named or not, and leaves no temporary behind.
+TEST_F(Extract, MoreMembersThanOpenFilesAllowed)
+{
+    constexpr int Members = 300;
+    constexpr rlim_t Limit = 100;
+    for (int i = 0; i < Members; ++i)
+        writeText(save + "/many/" + std::to_string(i) + ".sav", "saved " + std::to_string(i));
+    ASSERT_EQ(run("a -n -x1 " + q(dir / "backup/ゲーム v1.2") + " " + q(save + "/many")).code, result::Ok);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named);
+        for (int i = 0; i < Members; i += 2)
+            writeText(save + "/many/" + std::to_string(i) + ".sav", "played on");
+        // The lowered limit cannot be raised again, so the restore runs in a child.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const rlimit files{Limit, Limit};
+            unlha::setNamedTemporaries(named);
+            ::_exit(::setrlimit(RLIMIT_NOFILE, &files) == 0 ? run(restoreCommand("-n", archive)).code : 99);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), result::Ok);
+        for (int i = 0; i < Members; ++i)
+            ASSERT_EQ(readText(save + "/many/" + std::to_string(i) + ".sav"), "saved " + std::to_string(i)) << i;
+        EXPECT_EQ(filesBelow(save + "/many").size(), std::size_t{Members});
+    }
 }
 
 TEST_F(Extract, TheArchiveIsFoundWhateverTheCaseOfItsExtension)
