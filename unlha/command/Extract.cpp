@@ -12,6 +12,7 @@
 #include "unlha/command/ArchiveToRead.h"
 #include "unlha/command/CommandError.h"
 #include "unlha/command/Files.h"
+#include "unlha/command/Journal.h"
 #include "unlha/command/MemberPath.h"
 #include "unlha/command/Operations.h"
 #include "unlha/command/ResultCode.h"
@@ -107,6 +108,7 @@ struct Decoded {
     std::string destination;
     std::string target;  // the destination, or the file its symbolic links lead to
     bool replaces;       // a file was there before
+    bool journaled = false;
 };
 
 // Extraction in two steps, so that an archive is restored whole or not at
@@ -175,6 +177,7 @@ public:
         if (!temporary->named())
             ++openUnnamed_;
         decoded_.push_back({std::move(temporary), destination, target, replaces});
+        journal(decoded_.back());
         decodedPaths_.insert(destination);
         decodedPaths_.insert(target);
     }
@@ -218,9 +221,10 @@ public:
     // Returns whether all did.
     bool putInPlace()
     {
-        for (const Decoded& d : decoded_) {
+        for (Decoded& d : decoded_) {
             try {
                 d.file->giveHiddenName();
+                journal(d);
             } catch (const IoError& e) {
                 log_.error(std::string("cannot extract ") + d.destination + ": " + e.what());
                 log_.error("nothing was extracted: the archive is restored whole or not at all");
@@ -228,6 +232,19 @@ public:
                 folders_.clear();
                 return false;
             }
+        }
+        try {
+            // From here on a journal finishes the renames if this run cannot:
+            // a signal leaves the files it has still to rename.
+            if (journal_.commit())
+                for (Decoded& d : decoded_)
+                    d.file->keepOnSignal();
+        } catch (const IoError& e) {
+            log_.error(e.what());
+            log_.error("nothing was extracted: the archive is restored whole or not at all");
+            decoded_.clear();
+            folders_.clear();
+            return false;
         }
         placed_ = true;
         std::vector<int> replaced;
@@ -325,9 +342,21 @@ private:
         if (openUnnamed_ < descriptorBudget())
             return;
         for (Decoded& d : decoded_)
-            if (!d.file->named())
+            if (!d.file->named()) {
                 d.file->giveHiddenName();
+                journal(d);
+            }
         openUnnamed_ = 0;
+    }
+
+    // A file that has a name is entered in the journal at once, so that a
+    // kill from now on leaves nothing the next start cannot clear away.
+    void journal(Decoded& d)
+    {
+        if (d.journaled || !d.file->named())
+            return;
+        journal_.add(d.file->path(), d.target);
+        d.journaled = true;
     }
 
     Log& log_;
@@ -335,6 +364,7 @@ private:
     std::vector<Decoded> decoded_;
     std::vector<Folder> folders_;
     std::vector<std::string> madeFolders_;
+    RenameJournal journal_{journalFolder()};
     std::set<std::string> decodedPaths_;  // destinations and targets of decoded_
     std::size_t openUnnamed_ = 0;
     bool placed_ = false;

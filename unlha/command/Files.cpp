@@ -188,7 +188,7 @@ TemporaryFile::~TemporaryFile()
         ::close(fd_);
     if (named_ && !placed_) {
         ::unlink(path_.c_str());
-        forgetRemovalOnSignal(removalOnSignal_);
+        leaveRemovalOnSignal();
     }
 }
 
@@ -255,7 +255,19 @@ void TemporaryFile::moveTo(const std::string& target)
     if (::rename(path_.c_str(), target.c_str()) != 0)
         throw IoError("cannot replace " + target + ": " + systemError(errno));
     placed_ = true;
-    forgetRemovalOnSignal(removalOnSignal_);
+    leaveRemovalOnSignal();
+}
+
+void TemporaryFile::keepOnSignal()
+{
+    leaveRemovalOnSignal();
+}
+
+void TemporaryFile::leaveRemovalOnSignal()
+{
+    if (named_ && enteredForRemoval_)
+        forgetRemovalOnSignal(removalOnSignal_);
+    enteredForRemoval_ = false;
 }
 
 void DescriptorSink::write(const std::uint8_t* data, std::size_t n)

@@ -42,9 +42,12 @@ public:
     // Replaces `target`, which must be in the file's folder, by this file in
     // one step, flushing nothing: the caller flushes what needs it.
     void moveTo(const std::string& target);
+    // A named file that a signal should leave for the journal to finish.
+    void keepOnSignal();
 
 private:
     void closeDescriptor();
+    void leaveRemovalOnSignal();
 
     std::string folder_;
     std::string path_;
@@ -52,6 +55,7 @@ private:
     bool named_ = false;
     bool placed_ = false;
     std::size_t removalOnSignal_ = 0;
+    bool enteredForRemoval_ = true;  // while named_, until placed or kept
 };
 
 // For tests: temporary files get names, as where the file system has no
