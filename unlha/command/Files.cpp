@@ -90,13 +90,28 @@ std::string temporaryName(const std::string& folder)
     return inFolder(folder, name);
 }
 
-bool isOurTemporaryName(const std::string& name)
+}  // namespace
+
+bool isTemporaryName(const std::string& name)
 {
     const std::size_t prefix = sizeof TemporaryPrefix - 1;
     return name.size() == prefix + 6 && name.compare(0, prefix, TemporaryPrefix) == 0 &&
         std::all_of(
             name.begin() + prefix, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
+
+bool hasUnnamedTemporaries(const std::string& folder)
+{
+    if (namedOnly)
+        return false;
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+namespace {
 
 // Makes a new name in `folder` with `make` (which returns errno, 0 on
 // success), entered for removal on a signal before it exists, with the
@@ -148,7 +163,7 @@ void removeStaleTemporaries(const std::string& folder)
         return;
     const time_t now = ::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
-        if (!isOurTemporaryName(entry->d_name))
+        if (!isTemporaryName(entry->d_name))
             continue;
         struct stat st { };
         if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))

@@ -64,6 +64,11 @@ void setNamedTemporaries(bool named);
 
 // The file name prefix of every temporary the archiver makes.
 inline constexpr char TemporaryPrefix[] = ".unlha-";
+// Whether `name` is of the form the archiver's named temporaries have.
+bool isTemporaryName(const std::string& name);
+// Whether temporary files in `folder` can be made without a name, so that a
+// killed process leaves none there.
+bool hasUnnamedTemporaries(const std::string& folder);
 // Removes temporaries of ours in `folder` that are older than a day: a
 // process killed outright cannot remove its own.
 void removeStaleTemporaries(const std::string& folder);
