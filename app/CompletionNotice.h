@@ -13,13 +13,15 @@ struct Notice {
 };
 
 // The notice that ends a backup or a restore: `finished` alone with no icon
-// when every task succeeded; otherwise with the warning icon, followed by a
-// blank line, "次の処理に失敗しました：" and one line "name：reason" per
-// failed task.
+// when every task succeeded and warned of nothing; otherwise with the warning
+// icon, followed by a blank line, "次の処理に失敗しました：" and one line
+// "name：reason" per failed task, then, for saves that may have been stored
+// torn, a blank line, "次のセーブデータを確認してください：" and one line
+// "title：warning" each.
 Notice completionNotice(const std::string& finished, const OperationResult& result);
 
-// For a run nobody watches: the same list of failures on `out`, each line
-// after "<caption>: ".
+// For a run nobody watches: the same lists on `out`, each line after
+// "<caption>: ".
 void reportFailures(std::ostream& out, const std::string& caption, const OperationResult& result);
 
 }  // namespace vesk

@@ -113,8 +113,9 @@ void TForm1::backup1Click(QObject*)
             backup.run(backupTask(archiveSettings(*this), Games[i].Title, Games[i].FileArgs), i + 1, ListBox1->count());
         result = backup.result();
     }
-    if (BatchMode && !result.failures.empty()) {
-        BatchFailed = true;
+    // Warnings alone are told, and the run still counts as a success.
+    if (BatchMode && (!result.failures.empty() || !result.warnings.empty())) {
+        BatchFailed = BatchFailed || !result.failures.empty();
         reportFailures(std::cerr, application().title(), result);
     }
     FileListBox2.setDirectory(BackupFolder);

@@ -106,6 +106,9 @@ TaskEnd ArchiveOperation::runSteps(const ArchiveTask& task, int number, int coun
         result_.changed = true;
     if (outcome.code != unlha::result::Ok)
         result_.failures.push_back({task.name, failureReason(outcome.code, outcome.log)});
+    else
+        for (std::string& warning : saveWarnings(outcome.log))
+            result_.warnings.push_back({task.name, std::move(warning)});
     return {true, changed};
 }
 

@@ -82,6 +82,37 @@ std::string pathAfter(const std::string& line, const std::string& prefix, const 
 
 }  // namespace
 
+std::vector<std::string> saveWarnings(const std::string& log)
+{
+    const std::string stillWritten = "warning: still being written when read: ";
+    const std::string empty = "warning: stored empty over a non-empty member: ";
+    const std::string shrunk = "warning: stored at less than half its former size: ";
+    std::vector<std::string> warnings;
+    std::size_t start = 0;
+    for (std::size_t end; start < log.size(); start = end + 1) {
+        end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(start, end - start);
+        if (startsWith(line, stillWritten)) {
+            warnings.push_back(line.substr(stillWritten.size()) + " は書き込みの途中で読まれた可能性があります");
+        } else if (startsWith(line, empty)) {
+            warnings.push_back(line.substr(empty.size()) + " が空のまま保存されました（前回は空ではありません）");
+        } else if (startsWith(line, shrunk)) {
+            // "<path> (<before> -> <now> bytes)"
+            const std::string rest = line.substr(shrunk.size());
+            const std::size_t open = rest.rfind(" (");
+            const std::size_t arrow = rest.find(" -> ", open == std::string::npos ? 0 : open);
+            if (open == std::string::npos || arrow == std::string::npos)
+                continue;
+            warnings.push_back(rest.substr(0, open) + " が前回の半分より小さく保存されました（" +
+                rest.substr(open + 2, arrow - open - 2) + " → " +
+                rest.substr(arrow + 4, rest.find(' ', arrow + 4) - arrow - 4) + " バイト）");
+        }
+    }
+    return warnings;
+}
+
 std::string failureReason(int resultCode, const std::string& log)
 {
     namespace result = unlha::result;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace vesk {
 
@@ -7,6 +8,11 @@ namespace vesk {
 // its result code and its log: what went wrong and, where the log names it,
 // the file or member it went wrong with.
 std::string failureReason(int resultCode, const std::string& log);
+
+// What a backup that succeeded still tells the player, one Japanese
+// sentence each, from the archiver's log: a save stored while it was being
+// written, or stored empty or far smaller than before, may be a torn one.
+std::vector<std::string> saveWarnings(const std::string& log);
 
 // The system's text for an error ("Permission denied") in Japanese where it
 // is one of the usual ones, else as it is.

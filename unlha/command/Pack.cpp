@@ -77,21 +77,38 @@ public:
     {
     }
 
-    void write(const Source& s, bool replacing)
+    // `replaced` is the old member of the same path, if any.
+    void write(const Source& s, const Member* replaced)
     {
         if (s.folder) {
             endingWith(result::ArchiveNotWritable, "cannot write the new archive",
                 [&] { writer_.addDirectory(s.storedPath, s.mtime, s.mode); });
         } else {
+            if (!settling_.wait(s.diskPath))
+                log_.warning("still being written when read: " + s.diskPath);
             FileContents contents = readSource(s.diskPath);
+            if (replaced && !replaced->isDirectory())
+                warnIfShrunk(s.diskPath, replaced->originalSize, contents.bytes.size());
             endingWith(result::ArchiveNotWritable, "cannot pack " + s.diskPath, [&] {
                 writer_.addFile(s.storedPath, s.diskPath, std::move(contents), progress_.forMember(s.storedPath));
             });
         }
-        log_.info((replacing ? "replaced: " : "added: ") + s.storedPath);
+        log_.info((replaced ? "replaced: " : "added: ") + s.storedPath);
     }
 
 private:
+    // A save caught between its truncation and its writing is empty or cut
+    // short, and looks whole to every check of the read: the player is told.
+    void warnIfShrunk(const std::string& path, std::uint64_t before, std::uint64_t now)
+    {
+        if (before > 0 && now == 0)
+            log_.warning("stored empty over a non-empty member: " + path);
+        else if (now < before / 2)
+            log_.warning("stored at less than half its former size: " + path + " (" + std::to_string(before) + " -> " +
+                std::to_string(now) + " bytes)");
+    }
+
+    Settling settling_;
     Log& log_;
     const Progress& progress_;
     ArchiveWriter& writer_;
@@ -205,16 +222,17 @@ int pack(const Command& command, Log& log, const Progress& progress)
                         result::ArchiveNotWritable, "cannot write the new archive", [&] { writer.copyRaw(reader); });
                     continue;
                 }
+                const Member replaced = *m;
                 reader.skip();
                 if (it->second)
-                    packer.write(*it->second, true);
+                    packer.write(*it->second, &replaced);
                 it->second = nullptr;
             }
         });
     }
     for (const Source& s : sources)
         if (pending[s.storedPath])
-            packer.write(s, false);
+            packer.write(s, nullptr);
     endingWith(result::ArchiveNotWritable, "cannot write the archive " + archivePath, [&] {
         writer.finish();
         temporary.renameTo(archivePath);

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,6 +40,25 @@ std::vector<Source> collectSources(
 // a regular file or cannot be read throws CommandError(SourceNotReadable).
 constexpr int ReadAttempts = 3;
 FileContents readSource(const std::string& path);
+
+// A save is read only once it has settled: a game that saves by truncating
+// and then writing, or in parts, leaves a file that looks whole to every
+// check made during the read. A file changed within the last SettleQuiet is
+// waited for until it has gone that long unchanged; one backup waits at most
+// SettleBudget in all, so a run over many games stays quick.
+constexpr std::chrono::milliseconds SettleQuiet{200};
+constexpr std::chrono::milliseconds SettleBudget{3000};
+
+class Settling {
+public:
+    explicit Settling(std::chrono::milliseconds budget = SettleBudget) : budget_(budget) { }
+    // Waits for the file at `path` to settle, within what is left of the
+    // budget. Returns false when it was still changing as the budget ran out.
+    bool wait(const std::string& path);
+
+private:
+    std::chrono::milliseconds budget_;
+};
 
 // For tests: called after each reading of a file, before its status is compared.
 void setAfterSourceRead(std::function<void(const std::string& path)> hook);

@@ -47,3 +47,22 @@ TEST(FailureReason, OneShortJapaneseSentenceFromTheResultAndTheLog)
     for (const Case& c : cases)
         EXPECT_EQ(vesk::failureReason(c.code, c.log), c.reason) << c.log;
 }
+
+// Saves that may have been stored torn are told in Japanese; the other
+// warnings of a backup (a missing save skipped) are not.
+TEST(SaveWarnings, TornSavesAreToldTheRestNot)
+{
+    const std::string log =
+        "warning: skipped /s/g/gone.sav: No such file or directory\n"
+        "warning: still being written when read: /s/g/a.sav\n"
+        "added: /s/g/a.sav\n"
+        "warning: stored empty over a non-empty member: /s/g/b.sav\n"
+        "warning: stored at less than half its former size: /s/g/セーブ (1).sav (5011 -> 2000 bytes)\n";
+    EXPECT_EQ(vesk::saveWarnings(log),
+        (std::vector<std::string>{
+            "/s/g/a.sav は書き込みの途中で読まれた可能性があります",
+            "/s/g/b.sav が空のまま保存されました（前回は空ではありません）",
+            "/s/g/セーブ (1).sav が前回の半分より小さく保存されました（5011 → 2000 バイト）",
+        }));
+    EXPECT_TRUE(vesk::saveWarnings("added: /s/g/a.sav\n").empty());
+}
