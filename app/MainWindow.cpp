@@ -69,7 +69,8 @@ bool reachable(const QAction* item)
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+TForm1::TForm1(std::unique_ptr<Archiver> archiver, QWidget* parent)
+    : QMainWindow(parent), archiver_(std::move(archiver))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(DesignCaption));

@@ -1,10 +1,12 @@
 #pragma once
+#include "archive/Archiver.h"
 #include "catalogue/GameEntry.h"
 #include "platform/FileList.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,7 +33,8 @@ class TForm1 : public QMainWindow {
 public:
     // Builds the controls, empties the state, then runs FormCreate in the
     // guard. When FormCreate ends the program, EndStatus holds the exit status.
-    explicit TForm1(QWidget* parent = nullptr);
+    // The window owns the archiver it hands to its commands.
+    explicit TForm1(std::unique_ptr<Archiver> archiver = linkedArchiver(), QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Controls.
@@ -117,6 +120,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::unique_ptr<Archiver> archiver_;
+
     void buildLayout();
     void buildMenus();
     void connectHandlers();

@@ -59,10 +59,10 @@ TaskHooks backupHooks(const TForm1& window)
 
 // The backup folder's lock, then the scope check and the safety copy around
 // each restore.
-TaskHooks restoreHooks(const TForm1& window)
+TaskHooks restoreHooks(const TForm1& window, Archiver& archiver)
 {
-    return withFolderLock(
-        window.BackupFolder, restoreSafety(window.BackupFolder, {programFolder() + "DataFile", window.HistoryKeep}));
+    return withFolderLock(window.BackupFolder,
+        restoreSafety(archiver, window.BackupFolder, {programFolder() + "DataFile", window.HistoryKeep}));
 }
 
 int selectedCount(const QListWidget& list)
@@ -108,9 +108,9 @@ void TForm1::backup1Click(QObject*)
     OperationResult result;
     {
         ProgressDisplay progress(this);
-        ArchiveOperation backup = backupOperation(progress.callback(), backupHooks(*this));
+        ArchiveOperation backup = backupOperation(*archiver_, progress.callback(), backupHooks(*this));
         for (int i = 0; i < ListBox1->count(); ++i)
-            backup.run(backupTask(archiveSettings(*this), Games[i].Title, Games[i].FileArgs), i + 1, ListBox1->count());
+            backup.run(backupTask(archiveSettings(*this), Games[i]), i + 1, ListBox1->count());
         result = backup.result();
     }
     // Warnings alone are told, and the run still counts as a success.
@@ -129,12 +129,12 @@ void TForm1::backup2Click(QObject*)
     OperationResult result;
     {
         ProgressDisplay progress(this);
-        ArchiveOperation backup = backupOperation(progress.callback(), backupHooks(*this));
+        ArchiveOperation backup = backupOperation(*archiver_, progress.callback(), backupHooks(*this));
         const int count = selectedCount(*ListBox1);
         int number = 0;
         for (int i = 0; i < ListBox1->count(); ++i)
             if (ListBox1->item(i)->isSelected())
-                backup.run(backupTask(archiveSettings(*this), Games[i].Title, Games[i].FileArgs), ++number, count);
+                backup.run(backupTask(archiveSettings(*this), Games[i]), ++number, count);
         result = backup.result();
     }
     FileListBox2.setDirectory(BackupFolder);
@@ -150,7 +150,7 @@ void TForm1::restore1Click(QObject*)
     OperationResult result;
     {
         ProgressDisplay progress(this);
-        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this));
+        ArchiveOperation restore = restoreOperation(*archiver_, progress.callback(), restoreHooks(*this, *archiver_));
         for (int i = 0; i < ListBox2->count(); ++i)
             restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, i)), i + 1, ListBox2->count());
         result = restore.result();
@@ -165,7 +165,7 @@ void TForm1::restore2Click(QObject*)
     OperationResult result;
     {
         ProgressDisplay progress(this);
-        ArchiveOperation restore = restoreOperation(progress.callback(), restoreHooks(*this));
+        ArchiveOperation restore = restoreOperation(*archiver_, progress.callback(), restoreHooks(*this, *archiver_));
         const int count = selectedCount(*ListBox2);
         int number = 0;
         for (int i = 0; i < ListBox2->count(); ++i)

@@ -94,7 +94,7 @@ void TForm1::K4Click(QObject*)
 
 void TForm1::K5Click(QObject*)
 {
-    application().MessageBox(aboutText(archiver().version()), application().title(), MbOk);
+    application().MessageBox(aboutText(archiver_->version()), application().title(), MbOk);
 }
 
 }  // namespace vesk

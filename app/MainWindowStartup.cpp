@@ -26,7 +26,7 @@ constexpr std::uint16_t LastOldArchiverVersion = 150;
 
 void TForm1::FormCreate(QObject*)
 {
-    if (archiver().version() <= LastOldArchiverVersion &&
+    if (archiver_->version() <= LastOldArchiverVersion &&
         application().MessageBox(
             "UNLHA32.DLLのバージョンが古いですが、続けますか？", "注意", MbYesNo | MbIconInformation) == IdNo) {
         EndStatus = 0;

@@ -1,6 +1,5 @@
 #include "archive/ArchiveOperation.h"
 
-#include "archive/Archiver.h"
 #include "archive/FailureReason.h"
 #include "archive/TaskChecks.h"
 #include "unlha/command/ResultCode.h"
@@ -13,24 +12,18 @@ namespace {
 
 // Whether the archiver has written something: a whole archive, or files of
 // an archive it extracts. An extraction puts in place all of an archive or
-// nothing, unless a rename failed halfway, which its log counts.
-bool wroteSomething(const ArchiverOutcome& outcome)
+// nothing, unless a rename failed halfway.
+bool wroteSomething(const unlha::Outcome& outcome)
 {
-    if (outcome.code == unlha::result::Ok)
-        return true;
-    if (outcome.code != unlha::result::ExtractFailed)
-        return false;
-    const std::string incomplete = "the restore is incomplete: ";
-    const std::size_t at = outcome.log.find(incomplete);
-    return at != std::string::npos && outcome.log.compare(at + incomplete.size(), 2, "0 ") != 0;
+    return outcome.code == unlha::result::Ok || !outcome.extraction.placed.empty();
 }
 
 // Turns the archiver's reports on single members into reports on the whole
 // task: the bytes of the members already done count towards it.
 class TaskProgress {
 public:
-    TaskProgress(const ArchiveTask& task, int number, int count, const ProgressCallback& callback)
-        : task_(task), callback_(callback)
+    TaskProgress(const ArchiveTask& task, Archiver& archiver, int number, int count, const ProgressCallback& callback)
+        : task_(task), archiver_(archiver), callback_(callback)
     {
         report_.name = task.name;
         report_.number = number;
@@ -41,7 +34,7 @@ public:
     {
         if (!measured_) {
             measured_ = true;
-            report_.total = task_.measureBytes ? task_.measureBytes() : 0;
+            report_.total = task_.measureBytes ? task_.measureBytes(archiver_) : 0;
         }
         if (member != report_.member) {
             finished_ += memberTotal_;
@@ -57,6 +50,7 @@ public:
 
 private:
     const ArchiveTask& task_;
+    Archiver& archiver_;
     const ProgressCallback& callback_;
     ArchiveProgress report_;
     bool measured_ = false;
@@ -74,54 +68,54 @@ std::vector<TaskStep> withSteps(std::vector<TaskStep> checks, std::vector<TaskSt
 }  // namespace
 
 ArchiveOperation::ArchiveOperation(
-    std::vector<TaskStep> steps, ProgressCallback progress, std::vector<TaskFinish> finishes)
-    : steps_(std::move(steps)), progress_(std::move(progress)), finishes_(std::move(finishes))
+    Archiver& archiver, std::vector<TaskStep> steps, ProgressCallback progress, std::vector<TaskFinish> finishes)
+    : archiver_(archiver), steps_(std::move(steps)), progress_(std::move(progress)), finishes_(std::move(finishes))
 {
 }
 
 void ArchiveOperation::run(const ArchiveTask& task, int number, int count)
 {
-    const TaskEnd end = runSteps(task, number, count);
+    const std::optional<unlha::Outcome> outcome = runSteps(task, number, count);
     for (const TaskFinish& finish : finishes_)
-        finish(task, end);
+        finish(task, outcome);
 }
 
-TaskEnd ArchiveOperation::runSteps(const ArchiveTask& task, int number, int count)
+std::optional<unlha::Outcome> ArchiveOperation::runSteps(const ArchiveTask& task, int number, int count)
 {
     for (const TaskStep& step : steps_) {
         if (std::optional<std::string> reason = step(task)) {
             result_.failures.push_back({task.name, *reason});
-            return {};
+            return std::nullopt;
         }
     }
     MemberProgress memberProgress;
-    TaskProgress taskProgress(task, number, count, progress_);
+    TaskProgress taskProgress(task, archiver_, number, count, progress_);
     if (progress_)
         memberProgress = [&](const std::string& member, std::uint64_t done, std::uint64_t total) {
             taskProgress.member(member, done, total);
         };
-    const ArchiverOutcome outcome = archiver().run(task.commandLine, memberProgress);
-    const bool changed = wroteSomething(outcome);
-    if (changed)
+    unlha::Outcome outcome = archiver_.run(task.commandLine, memberProgress);
+    if (wroteSomething(outcome))
         result_.changed = true;
     if (outcome.code != unlha::result::Ok)
-        result_.failures.push_back({task.name, failureReason(outcome.code, outcome.log)});
+        result_.failures.push_back({task.name, failureReason(outcome)});
     else
-        for (std::string& warning : saveWarnings(outcome.log))
-            result_.warnings.push_back({task.name, std::move(warning)});
-    return {true, changed};
+        for (const unlha::SaveWarning& warning : outcome.pack.warnings)
+            result_.warnings.push_back({task.name, saveWarning(warning)});
+    return outcome;
 }
 
-ArchiveOperation backupOperation(ProgressCallback progress, TaskHooks hooks)
+ArchiveOperation backupOperation(Archiver& archiver, ProgressCallback progress, TaskHooks hooks)
 {
-    return ArchiveOperation(withSteps({refuseUnsafeArchivePath, refuseNonPackingCommand}, std::move(hooks.steps)),
-        std::move(progress), std::move(hooks.finishes));
+    return ArchiveOperation(archiver,
+        withSteps({refuseUnsafeArchivePath, refuseNonPackingCommand}, std::move(hooks.steps)), std::move(progress),
+        std::move(hooks.finishes));
 }
 
-ArchiveOperation restoreOperation(ProgressCallback progress, TaskHooks hooks)
+ArchiveOperation restoreOperation(Archiver& archiver, ProgressCallback progress, TaskHooks hooks)
 {
-    return ArchiveOperation(
-        withSteps({refuseUnsafeArchivePath}, std::move(hooks.steps)), std::move(progress), std::move(hooks.finishes));
+    return ArchiveOperation(archiver, withSteps({refuseUnsafeArchivePath}, std::move(hooks.steps)), std::move(progress),
+        std::move(hooks.finishes));
 }
 
 }  // namespace vesk

@@ -1,5 +1,6 @@
 #pragma once
 #include "archive/ArchiveTask.h"
+#include "archive/Archiver.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,17 +42,10 @@ struct OperationResult {
 // its own. It gives the reason when the task must stop there.
 using TaskStep = std::function<std::optional<std::string>(const ArchiveTask&)>;
 
-// How a task ended, for the work that finishes it.
-struct TaskEnd {
-    bool archiverRan = false;  // no step stopped the task
-    // The archiver wrote something: an archive, or live files of a restore
-    // (in full or in part).
-    bool changed = false;
-};
-
 // Work that a step began and that ends once the task has ended, whether the
-// archiver ran or a step stopped the task first.
-using TaskFinish = std::function<void(const ArchiveTask&, const TaskEnd&)>;
+// archiver ran (its outcome is given) or a step stopped the task first
+// (nothing is).
+using TaskFinish = std::function<void(const ArchiveTask&, const std::optional<unlha::Outcome>&)>;
 
 // Work of its own that a caller adds around every task: steps after the
 // operation's own checks, and their finishing work.
@@ -61,12 +55,13 @@ struct TaskHooks {
 };
 
 // Runs tasks one after another: each through its steps in order, then through
-// the archiver. The first step that gives a reason fails the task and the
-// archiver is not called for it; a failed archiver command fails it with the
-// reason its result code and log give.
+// the archiver it is handed. The first step that gives a reason fails the task
+// and the archiver is not called for it; a failed archiver command fails it
+// with the reason of the archiver's outcome.
 class ArchiveOperation {
 public:
-    ArchiveOperation(std::vector<TaskStep> steps, ProgressCallback progress, std::vector<TaskFinish> finishes = {});
+    ArchiveOperation(Archiver& archiver, std::vector<TaskStep> steps, ProgressCallback progress,
+        std::vector<TaskFinish> finishes = {});
 
     // Runs one task, `number` of `count`.
     void run(const ArchiveTask& task, int number, int count);
@@ -74,8 +69,9 @@ public:
     const OperationResult& result() const { return result_; }
 
 private:
-    TaskEnd runSteps(const ArchiveTask& task, int number, int count);
+    std::optional<unlha::Outcome> runSteps(const ArchiveTask& task, int number, int count);
 
+    Archiver& archiver_;
     std::vector<TaskStep> steps_;
     ProgressCallback progress_;
     std::vector<TaskFinish> finishes_;
@@ -83,9 +79,9 @@ private:
 };
 
 // A backup: packing commands only, into archives inside the backup folder.
-ArchiveOperation backupOperation(ProgressCallback progress, TaskHooks hooks = {});
+ArchiveOperation backupOperation(Archiver& archiver, ProgressCallback progress, TaskHooks hooks = {});
 
 // A restore: archives of the backup folder only.
-ArchiveOperation restoreOperation(ProgressCallback progress, TaskHooks hooks = {});
+ArchiveOperation restoreOperation(Archiver& archiver, ProgressCallback progress, TaskHooks hooks = {});
 
 }  // namespace vesk

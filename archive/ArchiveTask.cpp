@@ -2,9 +2,7 @@
 
 #include "archive/Archiver.h"
 #include "archive/CommandLine.h"
-#include "unlha/command/CommandLine.h"
-
-#include <fnmatch.h>
+#include "unlha/command/FileArgument.h"
 
 #include <filesystem>
 #include <system_error>
@@ -40,32 +38,20 @@ std::uint64_t bytesBelow(const fs::path& path)
     return total;
 }
 
-// What the archiver will read for one file argument: the file, everything
-// below a folder, or the names of its folder that a wildcard matches.
-std::uint64_t bytesNamed(const std::string& name)
-{
-    const fs::path path(name);
-    const std::string last = path.filename().string();
-    if (last.find_first_of("*?") == std::string::npos || fs::exists(path))
-        return bytesBelow(path);
-    std::uint64_t total = 0;
-    std::error_code error;
-    for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end; it.increment(error))
-        if (fnmatch(last.c_str(), it->path().filename().c_str(), FNM_CASEFOLD) == 0)
-            total += bytesBelow(it->path());
-    return total;
-}
-
 }  // namespace
 
-ArchiveTask backupTask(const ArchiveSettings& settings, const std::string& title, const std::string& fileArgs)
+ArchiveTask backupTask(const ArchiveSettings& settings, const GameEntry& game)
 {
-    return {title, settings.backupFolder + title + ".lzh",
-        backupCommandLine(settings.archiveCommand, settings.dialogSwitch, settings.backupFolder, title, fileArgs),
-        [fileArgs] {
+    return {game.Title, settings.backupFolder + game.Title + ".lzh",
+        backupCommandLine(
+            settings.archiveCommand, settings.dialogSwitch, settings.backupFolder, game.Title, fileArgs(game)),
+        [paths = savePaths(game)](Archiver&) {
+            // What the archiver will read: each path it finds for a file
+            // line, and everything below a folder.
             std::uint64_t total = 0;
-            for (const std::string& name : unlha::splitCommandLine(fileArgs))
-                total += bytesNamed(name);
+            for (const std::string& path : paths)
+                for (const std::string& found : unlha::FileArgument(path).paths())
+                    total += bytesBelow(found);
             return total;
         }};
 }
@@ -74,7 +60,7 @@ ArchiveTask restoreTask(const ArchiveSettings& settings, const ArchiveFile& arch
 {
     const std::string archivePath = settings.backupFolder + archive.fileName;
     return {archive.name, archivePath, restoreCommandLineFor(settings, archive),
-        [archivePath] { return archiver().unpackedBytes(archivePath); }};
+        [archivePath](Archiver& archiver) { return unpackedBytes(archiver, archivePath); }};
 }
 
 }  // namespace vesk

@@ -1,11 +1,14 @@
 #pragma once
 #include "archive/ArchiveList.h"
+#include "catalogue/GameEntry.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
 namespace vesk {
+
+class Archiver;
 
 // The settings a backup or a restore works with.
 struct ArchiveSettings {
@@ -22,11 +25,11 @@ struct ArchiveTask {
     std::string commandLine;  // the archiver command that does the work
     // The bytes the whole task will go through, 0 when unknown; asked only
     // when the archiver reports progress.
-    std::function<std::uint64_t()> measureBytes;
+    std::function<std::uint64_t(Archiver&)> measureBytes;
 };
 
 // Packs a game's save files into backupFolder + title + ".lzh".
-ArchiveTask backupTask(const ArchiveSettings& settings, const std::string& title, const std::string& fileArgs);
+ArchiveTask backupTask(const ArchiveSettings& settings, const GameEntry& game);
 
 // Unpacks an archive of the list back to where its files came from.
 ArchiveTask restoreTask(const ArchiveSettings& settings, const ArchiveFile& archive);

@@ -1,7 +1,13 @@
 #pragma once
+#include "catalogue/GameEntry.h"
+
 #include <string>
 
 namespace vesk {
+
+// The archiver's file arguments for a game: for each file line, a double
+// quote, the save folder, the line, a double quote and a blank.
+std::string fileArgs(const GameEntry& game);
 
 // The archiver command that packs one game's save files into
 // backupFolder + title + ".lzh":

@@ -1,66 +1,56 @@
 #include "archive/FailureReason.h"
 
-#include "unlha/command/ResultCode.h"
-
-#include <array>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace vesk {
 
-namespace {
-
-// The text of the log's first error line, without the "error: " before it
-// and the note that nothing was extracted after it.
-std::string firstError(const std::string& log)
+std::string systemReason(int error)
 {
-    const std::string marker = "error: ";
-    std::size_t start = log.rfind(marker, 0) == 0 ? 0 : log.find("\n" + marker);
-    if (start == std::string::npos)
-        return {};
-    start = log.find(marker, start) + marker.size();
-    std::string line = log.substr(start, log.find('\n', start) - start);
-    const std::string note = " (nothing was extracted)";
-    if (line.size() >= note.size() && line.compare(line.size() - note.size(), note.size(), note) == 0)
-        line.resize(line.size() - note.size());
-    return line;
-}
-
-bool startsWith(const std::string& text, const std::string& start)
-{
-    return text.rfind(start, 0) == 0;
-}
-
-}  // namespace
-
-std::string systemReason(const std::string& cause)
-{
-    static const std::array<std::pair<const char*, const char*>, 9> Japanese{{
-        {"Permission denied", "アクセスが拒否されました"},
-        {"Operation not permitted", "許可されていません"},
-        {"No such file or directory", "見つかりません"},
-        {"No space left on device", "ディスクの空きが足りません"},
-        {"Disk quota exceeded", "ディスクの割り当てを超えました"},
-        {"Read-only file system", "読み取り専用です"},
-        {"Is a directory", "同じ名前のフォルダがあります"},
-        {"Not a directory", "途中の名前がフォルダではありません"},
-        {"Input/output error", "読み書きのエラーです"},
-    }};
-    for (const auto& [english, japanese] : Japanese)
-        if (cause == english)
+    static const std::pair<int, const char*> Japanese[] = {
+        {EACCES, "アクセスが拒否されました"},
+        {EPERM, "許可されていません"},
+        {ENOENT, "見つかりません"},
+        {ENOSPC, "ディスクの空きが足りません"},
+        {EDQUOT, "ディスクの割り当てを超えました"},
+        {EROFS, "読み取り専用です"},
+        {EISDIR, "同じ名前のフォルダがあります"},
+        {ENOTDIR, "途中の名前がフォルダではありません"},
+        {EIO, "読み書きのエラーです"},
+        {ELOOP, "シンボリックリンクが多すぎます"},
+        {ENAMETOOLONG, "名前が長すぎます"},
+        {EMFILE, "開いているファイルが多すぎます"},
+        {ENFILE, "開いているファイルが多すぎます"},
+        {ENOMEM, "メモリが足りません"},
+        {EFBIG, "ファイルが大きすぎます"},
+        {EBUSY, "使用中です"},
+        {ETXTBSY, "使用中です"},
+        {EXDEV, "別のファイルシステムです"},
+        {EMLINK, "リンクが多すぎます"},
+        {ESTALE, "ファイルのハンドルが古くなっています"},
+    };
+    for (const auto& [number, japanese] : Japanese)
+        if (number == error)
             return japanese;
-    return cause;
+    // Rare causes keep their system name, which a search finds.
+    const char* name = strerrorname_np(error);
+    return std::string("システムエラー ") + (name ? name : std::to_string(error));
 }
 
 namespace {
 
-// The system's reason, the text after the line's last ": ", in Japanese
-// where it is one of the usual ones.
-std::string systemCause(const std::string& line)
+std::string damageReason(const std::optional<unlha::Damage>& damage)
 {
-    const std::size_t colon = line.rfind(": ");
-    if (colon == std::string::npos)
+    if (!damage)
         return {};
-    return systemReason(line.substr(colon + 2));
+    switch (*damage) {
+        case unlha::Damage::Truncated: return "途中で切れています";
+        case unlha::Damage::Header: return "ヘッダーが壊れています";
+        case unlha::Damage::Data: return "圧縮データが壊れています";
+        case unlha::Damage::Method: return "対応していない圧縮方式です";
+    }
+    return {};
 }
 
 std::string withCause(const std::string& what, const std::string& cause)
@@ -68,105 +58,64 @@ std::string withCause(const std::string& what, const std::string& cause)
     return cause.empty() ? what : what + "（" + cause + "）";
 }
 
-// The path between `prefix` and the ": " that ends it (the first one
-// followed by `follower`, when given); empty when the line is not shaped so.
-std::string pathAfter(const std::string& line, const std::string& prefix, const std::string& follower = {})
+std::string systemCause(int error)
 {
-    if (!startsWith(line, prefix))
-        return {};
-    const std::size_t end = follower.empty() ? line.rfind(": ") : line.find(": " + follower, prefix.size());
-    if (end == std::string::npos || end < prefix.size())
-        return {};
-    return line.substr(prefix.size(), end - prefix.size());
+    return error == 0 ? std::string() : systemReason(error);
 }
 
 }  // namespace
 
-std::vector<std::string> saveWarnings(const std::string& log)
+std::string failureReason(const unlha::Failure& failure)
 {
-    const std::string stillWritten = "warning: still being written when read: ";
-    const std::string empty = "warning: stored empty over a non-empty member: ";
-    const std::string shrunk = "warning: stored at less than half its former size: ";
-    std::vector<std::string> warnings;
-    std::size_t start = 0;
-    for (std::size_t end; start < log.size(); start = end + 1) {
-        end = log.find('\n', start);
-        if (end == std::string::npos)
-            end = log.size();
-        const std::string line = log.substr(start, end - start);
-        if (startsWith(line, stillWritten)) {
-            warnings.push_back(line.substr(stillWritten.size()) + " は書き込みの途中で読まれた可能性があります");
-        } else if (startsWith(line, empty)) {
-            warnings.push_back(line.substr(empty.size()) + " が空のまま保存されました（前回は空ではありません）");
-        } else if (startsWith(line, shrunk)) {
-            // "<path> (<before> -> <now> bytes)"
-            const std::string rest = line.substr(shrunk.size());
-            const std::size_t open = rest.rfind(" (");
-            const std::size_t arrow = rest.find(" -> ", open == std::string::npos ? 0 : open);
-            if (open == std::string::npos || arrow == std::string::npos)
-                continue;
-            warnings.push_back(rest.substr(0, open) + " が前回の半分より小さく保存されました（" +
-                rest.substr(open + 2, arrow - open - 2) + " → " +
-                rest.substr(arrow + 4, rest.find(' ', arrow + 4) - arrow - 4) + " バイト）");
-        }
+    using Kind = unlha::FailureKind;
+    const std::string& path = failure.path;
+    const std::string cause = systemCause(failure.error);
+    switch (failure.kind) {
+        case Kind::BadCommandLine: return "コマンドラインが正しくありません";
+        case Kind::ArchiveMissing:
+            if (failure.error != 0 && failure.error != ENOENT && failure.error != ENOTDIR)
+                return withCause("アーカイブ " + path + " を開けません", cause);
+            return "アーカイブ " + path + " が見つかりません";
+        case Kind::ArchiveNotAFile: return "アーカイブの場所にファイルでないものがあります（" + path + "）";
+        case Kind::ArchiveUnreadable: return withCause("アーカイブ " + path + " を読み込めません", cause);
+        case Kind::ArchiveDamaged:
+            return withCause("アーカイブ " + path + " が壊れています", damageReason(failure.damage));
+        case Kind::MemberCorrupt: return "アーカイブが壊れています（" + path + " のCRCエラー）";
+        case Kind::ArchiveNotWritten: return withCause("アーカイブ " + path + " を書き込めません", cause);
+        case Kind::NothingToPack: return "圧縮するファイルがありません";
+        case Kind::SourceUnreadable: return withCause(path + " を読み込めません", cause);
+        case Kind::SourceNotAFile: return path + " を読み込めません（ファイルではありません）";
+        case Kind::SourceKeptChanging: return path + " を読み込めません（読み込むたびに書き換えられていました）";
+        case Kind::MemberNotWritten: return withCause(path + " を書き込めません", cause);
+        case Kind::MemberUnnamed: return "安全でないファイルが含まれています（名前のないファイル）";
+        case Kind::MemberClimbsOut:
+            return "安全でないファイルが含まれています（" + path + " は「..」で上のフォルダに出ます）";
+        case Kind::MemberNotFileOrFolder:
+            return "安全でないファイルが含まれています（" + path + " はファイルでもフォルダでもありません）";
+        case Kind::MemberNotInArchive: return "指定したファイルがアーカイブにありません（" + path + "）";
+        case Kind::NoRoom: return "ディスクの空きが足りません（" + path + "）";
+        case Kind::Internal: return "アーカイブの処理中に予期しないエラーが起きました";
     }
-    return warnings;
+    return "アーカイブの処理に失敗しました";
 }
 
-std::string failureReason(int resultCode, const std::string& log)
+std::string saveWarning(const unlha::SaveWarning& warning)
 {
-    namespace result = unlha::result;
-    const std::string line = firstError(log);
-    switch (resultCode) {
-        case result::BadCommandLine: return "コマンドラインが正しくありません";
-        case result::ArchiveNotFound: return "アーカイブが見つかりません";
-        case result::ArchiveNotReadable: {
-            const std::string cause = systemCause(line);
-            if (cause == "アクセスが拒否されました")
-                return withCause("アーカイブを読み込めません", cause);
-            return "アーカイブが壊れています";
-        }
-        case result::CrcError: {
-            const std::string prefix = "CRC error in ";
-            if (startsWith(line, prefix))
-                return "アーカイブが壊れています（" + line.substr(prefix.size()) + " のCRCエラー）";
-            return "アーカイブが壊れています（CRCエラー）";
-        }
-        case result::ArchiveNotWritable: {
-            const std::string notAFile = " exists and is not a file";
-            if (line.size() > notAFile.size() &&
-                line.compare(line.size() - notAFile.size(), notAFile.size(), notAFile) == 0)
-                return "アーカイブの場所にファイルでないものがあります";
-            return withCause("アーカイブを書き込めません", systemCause(line));
-        }
-        case result::NothingToPack: return "圧縮するファイルがありません";
-        case result::SourceNotReadable: {
-            const std::string path = pathAfter(line, "cannot read ");
-            return withCause(path.empty() ? "ファイルを読み込めません" : path + " を読み込めません", systemCause(line));
-        }
-        case result::ExtractFailed: {
-            const std::string path = pathAfter(line, "not extracted: ", "cannot ");
-            return withCause(path.empty() ? "ファイルを書き込めません" : path + " を書き込めません", systemCause(line));
-        }
-        case result::UnsafeMember: {
-            const std::string path = pathAfter(line, "refused ");
-            return path.empty() ? "安全でないファイルが含まれています"
-                                : "安全でないファイルが含まれています（" + path + "）";
-        }
-        case result::MemberNotFound: return "指定したファイルがアーカイブにありません";
-        case result::NoRoom: {
-            const std::string folder = pathAfter(line, "not enough room on the disk of ");
-            const std::size_t numbers = line.rfind(": ");
-            const std::string figures = numbers == std::string::npos ? std::string() : line.substr(numbers + 2);
-            const std::size_t needed = figures.find(" bytes needed, ");
-            if (folder.empty() || needed == std::string::npos)
-                return "ディスクの空きが足りません";
-            const std::size_t free = needed + std::string(" bytes needed, ").size();
-            return "ディスクの空きが足りません（" + folder + "：必要 " + figures.substr(0, needed) + " バイト、空き " +
-                figures.substr(free, figures.find(' ', free) - free) + " バイト）";
-        }
-        default: return "アーカイブの処理に失敗しました（結果 " + std::to_string(resultCode) + "）";
+    switch (warning.kind) {
+        case unlha::WarningKind::StillChanging: return warning.path + " は書き込みの途中で読まれた可能性があります";
+        case unlha::WarningKind::Emptied: return warning.path + " が空のまま保存されました（前回は空ではありません）";
+        case unlha::WarningKind::Shrunk:
+            return warning.path + " が前回の半分より小さく保存されました（" + std::to_string(warning.before) + " → " +
+                std::to_string(warning.now) + " バイト）";
     }
+    return warning.path;
+}
+
+std::string failureReason(const unlha::Outcome& outcome)
+{
+    if (!outcome.failures.empty())
+        return failureReason(outcome.failures.front());
+    return "アーカイブの処理に失敗しました（結果 " + std::to_string(outcome.code) + "）";
 }
 
 }  // namespace vesk

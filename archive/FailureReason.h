@@ -1,21 +1,24 @@
 #pragma once
+#include "unlha/command/Outcome.h"
+
 #include <string>
-#include <vector>
 
 namespace vesk {
 
-// One short Japanese sentence that says why an archiver command failed, from
-// its result code and its log: what went wrong and, where the log names it,
-// the file or member it went wrong with.
-std::string failureReason(int resultCode, const std::string& log);
+// One short Japanese sentence that says why an archiver command failed:
+// what went wrong, the file, folder, archive or member it went wrong with,
+// and the system's reason or the kind of damage where there is one.
+std::string failureReason(const unlha::Failure& failure);
 
-// What a backup that succeeded still tells the player, one Japanese
-// sentence each, from the archiver's log: a save stored while it was being
-// written, or stored empty or far smaller than before, may be a torn one.
-std::vector<std::string> saveWarnings(const std::string& log);
+// The reason for a failed command: its first failure's, or, when the archiver
+// named none, one from the result code.
+std::string failureReason(const unlha::Outcome& outcome);
 
-// The system's text for an error ("Permission denied") in Japanese where it
-// is one of the usual ones, else as it is.
-std::string systemReason(const std::string& systemText);
+// What a backup that succeeded still tells the player about a save that may
+// have been stored torn, in one Japanese sentence.
+std::string saveWarning(const unlha::SaveWarning& warning);
+
+// The system's reason for an error number, in Japanese.
+std::string systemReason(int error);
 
 }  // namespace vesk

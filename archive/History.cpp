@@ -3,7 +3,7 @@
 #include "archive/ArchiveMembers.h"
 #include "archive/FailureReason.h"
 #include "archive/HistoryName.h"
-#include "unlha/command/Unlha.h"
+#include "unlha/format/Archive.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,7 +25,7 @@ namespace {
 
 std::string systemText(int error)
 {
-    return systemReason(std::strerror(error));
+    return systemReason(error);
 }
 
 // A title "." or ".." would make the history folder the history folder
@@ -49,7 +49,7 @@ void makeFolder(const std::string& folder, const std::string& failure)
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))
         throw HistoryError(failure + "（履歴フォルダ「" + folder + "」を作れません：" +
-            (error ? systemReason(error.message()) : systemText(ENOTDIR)) + "）");
+            systemText(error ? error.value() : ENOTDIR) + "）");
 }
 
 bool linkUnsupported(int error)
@@ -136,6 +136,25 @@ std::tuple<std::string, std::string, unsigned long> ageOrder(const std::string& 
     return {base.substr(0, stamp), base.substr(stamp), taken};
 }
 
+// Whether two archives hold the same save state: the same members in the
+// same order, with the same paths, sizes, times, permissions and CRCs, as
+// their headers say. Raises the reader's error when one cannot be read.
+bool sameState(const std::string& a, const std::string& b)
+{
+    unlha::ArchiveReader first(a);
+    unlha::ArchiveReader second(b);
+    for (;;) {
+        const unlha::Member* x = first.next();
+        const unlha::Member* y = second.next();
+        if (!x || !y)
+            return !x && !y;
+        if (x->path != y->path || x->originalSize != y->originalSize || x->mtime != y->mtime ||
+            x->mtimeNanoseconds != y->mtimeNanoseconds || x->crc != y->crc || x->isDirectory() != y->isDirectory() ||
+            x->unixMode != y->unixMode)
+            return false;
+    }
+}
+
 // What the history holds already of the archive a backup is about to
 // replace: a link of that very file (a backup killed before it settled), or
 // a newest archive with the same members (a copy, or a backup that ran at the
@@ -170,7 +189,7 @@ std::optional<AlreadyKept> alreadyKept(
     if (found || newest.empty())
         return found;
     try {
-        if (sameMembers(archiveMembers(historyFolder + newest), archiveMembers(archivePath)))
+        if (sameState(historyFolder + newest, archivePath))
             return AlreadyKept{historyFolder + newest, false};
     } catch (const std::exception&) {
         // An archive that cannot be read is no copy of this one.
@@ -204,8 +223,6 @@ Generation::Generation(std::string archivePath, std::string historyFolder, int k
         // nothing changes; an equal copy stays as it is, and none is added.
         if (kept->sameFile) {
             path_ = kept->path;
-            device_ = archive.st_dev;
-            inode_ = archive.st_ino;
         }
         return;
     }
@@ -222,28 +239,14 @@ Generation::Generation(std::string archivePath, std::string historyFolder, int k
         }
     }
     path_ = path;
-    device_ = archive.st_dev;
-    inode_ = archive.st_ino;
 }
 
-void Generation::settle()
+void Generation::settle(bool archiveChanged)
 {
     if (keep_ <= 0)
         return;
-    if (!path_.empty()) {
-        struct stat archive { };
-        bool unchanged =
-            stat(archivePath_.c_str(), &archive) == 0 && archive.st_dev == device_ && archive.st_ino == inode_;
-        if (!unchanged) {
-            try {
-                unchanged = sameMembers(archiveMembers(path_), archiveMembers(archivePath_));
-            } catch (const std::exception&) {
-                // Either archive unreadable: the generation stays, to be safe.
-            }
-        }
-        if (unchanged && unlink(path_.c_str()) == 0)
-            path_.clear();
-    }
+    if (!path_.empty() && !archiveChanged && unlink(path_.c_str()) == 0)
+        path_.clear();
     trimHistory(historyFolder_, keep_, path_.empty() ? std::vector<std::string>{} : std::vector{path_});
     // A backup that kept nothing leaves no empty folders behind; rmdir
     // removes only empty ones.
@@ -252,14 +255,14 @@ void Generation::settle()
         rmdir(folder.parent_path().c_str());
 }
 
-std::string keepBeforeRestore(
-    const std::string& historyFolder, const std::vector<unlha::Member>& members, std::time_t now, int keep)
+std::string keepBeforeRestore(Archiver& archiver, const std::string& historyFolder,
+    const std::vector<unlha::ListedMember>& members, std::time_t now, int keep)
 {
     if (keep <= 0)
         return {};
     std::vector<std::string> live;
-    for (const unlha::Member& member : members) {
-        if (member.isDirectory())
+    for (const unlha::ListedMember& member : members) {
+        if (member.folder)
             continue;
         const std::string path = restoredPath(member);
         struct stat info { };
@@ -279,12 +282,9 @@ std::string keepBeforeRestore(
             throw HistoryError(std::string(SafetyCopyFailure) + "（「" + path + "」の名前に \" があります）");
         commandLine += " \"" + path + "\"";
     }
-    std::string log(4096, '\0');
-    const int result = Unlha(nullptr, commandLine.c_str(), log.data(), static_cast<std::uint32_t>(log.size()));
-    if (result != 0) {
-        log.resize(log.find('\0'));
-        throw HistoryError(std::string(SafetyCopyFailure) + "（" + failureReason(result, log) + "）");
-    }
+    const unlha::Outcome outcome = archiver.run(commandLine, {});
+    if (outcome.code != unlha::result::Ok)
+        throw HistoryError(std::string(SafetyCopyFailure) + "（" + failureReason(outcome) + "）");
     return copy;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "unlha/format/Archive.h"
+#include "archive/Archiver.h"
 
 #include <sys/types.h>
 
@@ -33,9 +33,9 @@ public:
     Generation(std::string archivePath, std::string historyFolder, int keep, LinkFile link = {});
 
     // After the archiver has run, whatever its result: drops the generation
-    // when the archive was not replaced or holds the same members, then trims
-    // the history to `keep` archives, the generation spared.
-    void settle();
+    // unless the archiver changed the archive, then trims the history to
+    // `keep` archives, the generation spared.
+    void settle(bool archiveChanged);
 
     // The generation, or empty when none is kept.
     const std::string& path() const { return path_; }
@@ -45,17 +45,15 @@ private:
     std::string historyFolder_;
     int keep_;
     std::string path_;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
 };
 
 // Before a restore: packs the live files that the members would replace (those
 // that exist) with their full paths into `historyFolder` as
-// "<stamp of now> リストア前.lzh". Returns the copy's path, or empty when
-// there was nothing to keep or `keep` is 0. Raises HistoryError when the copy
-// cannot be written; the restore must not run then.
-std::string keepBeforeRestore(
-    const std::string& historyFolder, const std::vector<unlha::Member>& members, std::time_t now, int keep);
+// "<stamp of now> リストア前.lzh" with `archiver`. Returns the copy's path, or
+// empty when there was nothing to keep or `keep` is 0. Raises HistoryError
+// when the copy cannot be written; the restore must not run then.
+std::string keepBeforeRestore(Archiver& archiver, const std::string& historyFolder,
+    const std::vector<unlha::ListedMember>& members, std::time_t now, int keep);
 
 // Removes all but the newest `keep` archives of a history folder (names that
 // begin with a stamp and end in ".lzh"; nothing else there is touched),

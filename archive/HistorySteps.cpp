@@ -21,23 +21,26 @@ TaskHooks backupHistory(const std::string& backupFolder, int keep)
         }
         return std::nullopt;
     };
-    TaskFinish settle = [pending](const ArchiveTask&, const TaskEnd&) {
+    TaskFinish settle = [pending](const ArchiveTask&, const std::optional<unlha::Outcome>& outcome) {
         if (*pending)
-            (*pending)->settle();
+            (*pending)->settle(outcome && outcome->pack.archiveChanged);
         pending->reset();
     };
     return {{keepGeneration}, {settle}};
 }
 
-TaskHooks restoreSafety(const std::string& backupFolder, const RestoreSafety& safety)
+TaskHooks restoreSafety(Archiver& archiver, const std::string& backupFolder, const RestoreSafety& safety)
 {
     // Tasks run one after another, so one restore at most is pending.
     auto prepared = std::make_shared<PreparedRestore>();
-    TaskStep prepare = [=](const ArchiveTask& task) {
-        return prepareRestore(safety, backupFolder, task.name, task.archivePath, std::time(nullptr), *prepared);
+    TaskStep prepare = [=, &archiver](const ArchiveTask& task) {
+        return prepareRestore(
+            archiver, safety, backupFolder, task.name, task.archivePath, std::time(nullptr), *prepared);
     };
-    TaskFinish finish = [=](const ArchiveTask&, const TaskEnd& end) {
-        finishRestore(safety, backupFolder, *prepared, end.changed);
+    TaskFinish finish = [=](const ArchiveTask&, const std::optional<unlha::Outcome>& outcome) {
+        // Whether any live file changed: an extraction puts in place all of
+        // an archive or nothing, unless a rename failed halfway.
+        finishRestore(safety, backupFolder, *prepared, outcome && !outcome->extraction.placed.empty());
         *prepared = {};
     };
     return {{prepare}, {finish}};

@@ -1,4 +1,6 @@
 #pragma once
+#include "archive/Archiver.h"
+
 #include <ctime>
 #include <optional>
 #include <string>
@@ -21,10 +23,11 @@ struct PreparedRestore {
 // named `archiveName` (the file `archivePath`) from `backupFolder`: its
 // members must all lie where a backup of its game could have read them, and
 // then, every check passed, the live files they would replace are kept in
-// the game's history (`prepared` tells where). Returns why the restore must
-// not run, or nothing when it may.
-std::optional<std::string> prepareRestore(const RestoreSafety& safety, const std::string& backupFolder,
-    const std::string& archiveName, const std::string& archivePath, std::time_t now, PreparedRestore& prepared);
+// the game's history (`prepared` tells where), through `archiver`. Returns
+// why the restore must not run, or nothing when it may.
+std::optional<std::string> prepareRestore(Archiver& archiver, const RestoreSafety& safety,
+    const std::string& backupFolder, const std::string& archiveName, const std::string& archivePath, std::time_t now,
+    PreparedRestore& prepared);
 
 // After the archiver. A restore that changed no live file (a damaged archive,
 // a refused member, no room) leaves the history exactly as it was: its safety

@@ -1,6 +1,6 @@
 #pragma once
 #include "catalogue/GameEntry.h"
-#include "unlha/format/Archive.h"
+#include "unlha/command/Members.h"
 
 #include <optional>
 #include <string>
@@ -16,7 +16,7 @@ namespace vesk {
 // "//", "." and ".." folded, as the archiver folds them. The reason is the
 // text the completion notice shows. An archive without members writes
 // nothing and is never refused.
-std::optional<std::string> restoreScopeRefusal(
-    const std::string& title, const std::vector<GameEntry>& definitions, const std::vector<unlha::Member>& members);
+std::optional<std::string> restoreScopeRefusal(const std::string& title, const std::vector<GameEntry>& definitions,
+    const std::vector<unlha::ListedMember>& members);
 
 }  // namespace vesk

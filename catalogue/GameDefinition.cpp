@@ -72,17 +72,13 @@ bool readGameDefinition(const std::string& fileName, GameEntry& entry, CheckFile
     if (check == CheckFileRule::MustOpen && !opensForReading(entry.Folder + entry.CheckFile))
         return false;
 
-    entry.FileArgs.clear();
+    entry.FileLines.clear();
     for (;;) {
         const std::string& line = lines.line(next++);
         if (isEndMarker(line))
             return true;
-        if (isSkipped(line))
-            continue;
-        entry.FileArgs += '"';
-        entry.FileArgs += entry.Folder;
-        entry.FileArgs += line;
-        entry.FileArgs += "\" ";
+        if (!isSkipped(line))
+            entry.FileLines.push_back(line);
     }
 }
 

@@ -34,14 +34,17 @@ using Outcome = std::variant<GameEntry, Rejected, Fails>;
 
 bool operator==(const GameEntry& a, const GameEntry& b)
 {
-    return a.Title == b.Title && a.Folder == b.Folder && a.CheckFile == b.CheckFile && a.FileArgs == b.FileArgs;
+    return a.Title == b.Title && a.Folder == b.Folder && a.CheckFile == b.CheckFile && a.FileLines == b.FileLines;
 }
 
 std::ostream& operator<<(std::ostream& out, const Outcome& outcome)
 {
-    if (const auto* entry = std::get_if<GameEntry>(&outcome))
-        return out << "accepted {" << entry->Title << "|" << entry->Folder << "|" << entry->CheckFile << "|"
-                   << entry->FileArgs << "}";
+    if (const auto* entry = std::get_if<GameEntry>(&outcome)) {
+        out << "accepted {" << entry->Title << "|" << entry->Folder << "|" << entry->CheckFile;
+        for (const std::string& line : entry->FileLines)
+            out << "|" << line;
+        return out << "}";
+    }
     if (const auto* failure = std::get_if<Fails>(&outcome))
         return out << "fails: " << failure->error;
     return out << "rejected";
@@ -97,43 +100,43 @@ const std::vector<Case> Cases = {
     {"comments, empty lines and a left-out file",
         "GSP-DATA\n; Sample Quest, all three slots\nSample Quest\n\nsave\nsystem.dat\nfirst.sav\n"
         ";second.sav is left out\nthird.sav\n#EOF\nanything after the end marker\n",
-        GameEntry{"Sample Quest", "save/", "system.dat", "\"save/first.sav\" \"save/third.sav\" "}},
+        GameEntry{"Sample Quest", "save/", "system.dat", {"first.sav", "third.sav"}}},
     {"CR LF breaks, none after the marker", "GSP-DATA\r\nT\r\nsave\r\nsystem.dat\r\na.sav\r\n#EOF",
-        GameEntry{"T", "save/", "system.dat", "\"save/a.sav\" "}},
+        GameEntry{"T", "save/", "system.dat", {"a.sav"}}},
     {"lone CR breaks", "GSP-DATA\rT\rsave\rsystem.dat\ra.sav\r#EOF\r",
-        GameEntry{"T", "save/", "system.dat", "\"save/a.sav\" "}},
+        GameEntry{"T", "save/", "system.dat", {"a.sav"}}},
     {"LF CR is two breaks around an empty line", "GSP-DATA\n\rT\n\rsave\n\rsystem.dat\n\r#EOF\n",
-        GameEntry{"T", "save/", "system.dat", ""}},
+        GameEntry{"T", "save/", "system.dat", {}}},
     {"skipped lines after the header",
         "GSP-DATA\n;c\n\n;x\nT\n;\n\nsave\n\n;\nsystem.dat\n;\n\na.sav\n\n;b.sav\nc.sav\n;\n#EOF",
-        GameEntry{"T", "save/", "system.dat", "\"save/a.sav\" \"save/c.sav\" "}},
+        GameEntry{"T", "save/", "system.dat", {"a.sav", "c.sav"}}},
     {"a line of blanks is a title", "GSP-DATA\n   \nsave\nsystem.dat\n#EOF\n",
-        GameEntry{"   ", "save/", "system.dat", ""}},
+        GameEntry{"   ", "save/", "system.dat", {}}},
     {"blanks before a semicolon make a title", "GSP-DATA\n  ;not a comment\nsave\nsystem.dat\n#EOF\n",
-        GameEntry{"  ;not a comment", "save/", "system.dat", ""}},
+        GameEntry{"  ;not a comment", "save/", "system.dat", {}}},
     {"a line shorter than the marker is a title", "GSP-DATA\n#EO\nsave\nsystem.dat\n#EOF\n",
-        GameEntry{"#EO", "save/", "system.dat", ""}},
+        GameEntry{"#EO", "save/", "system.dat", {}}},
     {"lower-case marker as title", "GSP-DATA\n#eof\nsave\nsystem.dat\n#EOF\n",
-        GameEntry{"#eof", "save/", "system.dat", ""}},
+        GameEntry{"#eof", "save/", "system.dat", {}}},
     {"folder ending in the separator doubles it", "GSP-DATA\nT\nsave/\nsystem.dat\na.sav\n#EOF\n",
-        GameEntry{"T", "save//", "system.dat", "\"save//a.sav\" "}},
+        GameEntry{"T", "save//", "system.dat", {"a.sav"}}},
     {"folder with blanks, files quoted whole", "GSP-DATA\nT\nmy saves\ncheck.dat\nslot 1.sav\n#EOF\n",
-        GameEntry{"T", "my saves/", "check.dat", "\"my saves/slot 1.sav\" "}},
+        GameEntry{"T", "my saves/", "check.dat", {"slot 1.sav"}}},
     {"marker followed by text ends the file lines", "GSP-DATA\nT\nsave\nsystem.dat\na.sav\n#EOF of the list\nb.sav\n",
-        GameEntry{"T", "save/", "system.dat", "\"save/a.sav\" "}},
+        GameEntry{"T", "save/", "system.dat", {"a.sav"}}},
     {"lower-case marker among file lines is a file line", "GSP-DATA\nT\nsave\nsystem.dat\n#eof\n#EOF\n",
-        GameEntry{"T", "save/", "system.dat", "\"save/#eof\" "}},
+        GameEntry{"T", "save/", "system.dat", {"#eof"}}},
     {"file line of one blank", "GSP-DATA\nT\nsave\nsystem.dat\n \n#EOF\n",
-        GameEntry{"T", "save/", "system.dat", "\"save/ \" "}},
+        GameEntry{"T", "save/", "system.dat", {" "}}},
     {"file lines naming missing files", "GSP-DATA\nT\nsave\nsystem.dat\nnothing.sav\nsub/none.sav\n#EOF\n",
-        GameEntry{"T", "save/", "system.dat", "\"save/nothing.sav\" \"save/sub/none.sav\" "}},
+        GameEntry{"T", "save/", "system.dat", {"nothing.sav", "sub/none.sav"}}},
     {"a second header after the marker is ignored",
         "GSP-DATA\nFirst\nsave\nsystem.dat\n#EOF\nGSP-DATA\nSecond\nsave\nsystem.dat\nx.sav\n#EOF\n",
-        GameEntry{"First", "save/", "system.dat", ""}},
+        GameEntry{"First", "save/", "system.dat", {}}},
     {"Shift-JIS title in UTF-8", "GSP-DATA\n\x83\x54\x83\x93\x83\x76\x83\x8B\nsave\nsystem.dat\n#EOF\n",
-        GameEntry{"サンプル", "save/", "system.dat", ""}},
+        GameEntry{"サンプル", "save/", "system.dat", {}}},
     {"a zero byte after the marker", bytes("GSP-DATA\nT\nsave\nsystem.dat\n#EOF\0garbage\n"),
-        GameEntry{"T", "save/", "system.dat", ""}},
+        GameEntry{"T", "save/", "system.dat", {}}},
 
     {"header with a trailing blank", "GSP-DATA \nT\nsave\nsystem.dat\n#EOF\n", Rejected{}},
     {"header with a leading blank", " GSP-DATA\nT\nsave\nsystem.dat\n#EOF\n", Rejected{}},
@@ -198,7 +201,7 @@ TEST(GameDefinition, CodePage932DefinitionNamesTheUtf8Paths)
                                    "\x95\x5C.dat\r\n"                      // 表.dat
                                    "\x8B\x4C\x98\x5E.sav\r\n"              // 記録.sav
                                    "#EOF\r\n";
-    EXPECT_EQ(folder.read(definition), Outcome(GameEntry{"星の航路", "セーブ/", "表.dat", "\"セーブ/記録.sav\" "}));
+    EXPECT_EQ(folder.read(definition), Outcome(GameEntry{"星の航路", "セーブ/", "表.dat", {"記録.sav"}}));
 
     // Without the check file at its UTF-8 path the game is not there.
     std::filesystem::remove(folder / "セーブ/表.dat");
@@ -225,7 +228,7 @@ TEST(GameDefinition, NamedPipeAsCheckFileDoesNotBlock)
     Definitions folder;
     ASSERT_EQ(mkfifo((folder.path() + "save/pipe").c_str(), 0600), 0);
 
-    EXPECT_EQ(folder.read("GSP-DATA\nT\nsave\npipe\n#EOF\n"), Outcome(GameEntry{"T", "save/", "pipe", ""}));
+    EXPECT_EQ(folder.read("GSP-DATA\nT\nsave\npipe\n#EOF\n"), Outcome(GameEntry{"T", "save/", "pipe", {}}));
 }
 
 // Definitions are small text files: one of up to 1 MiB is read whole, a
@@ -239,7 +242,7 @@ TEST(GameDefinition, DefinitionsOfUpToOneMebibyte)
     const std::string padding(vesk::MaxTextFileSize - start.size() - end.size() - 2, ';');
     const std::string largest = start + padding + "\r\n" + end;
     ASSERT_EQ(largest.size(), vesk::MaxTextFileSize);
-    EXPECT_EQ(folder.read(largest), Outcome(GameEntry{"T", "save/", "system.dat", "\"save/a.sav\" "}));
+    EXPECT_EQ(folder.read(largest), Outcome(GameEntry{"T", "save/", "system.dat", {"a.sav"}}));
     EXPECT_EQ(folder.read(largest + "\n"), Outcome(Fails{"ﾌｧｲﾙ game.txt は大きすぎて開けません"}));
     EXPECT_EQ(folder.read(std::string(100'000'000, 'G')), Outcome(Fails{"ﾌｧｲﾙ game.txt は大きすぎて開けません"}));
 }

@@ -30,15 +30,11 @@ std::string configured(const std::string& name, const std::string& variable, con
     return text;
 }
 
-bool filesExist(const std::string& fileArgs)
+bool filesExist(const std::vector<std::string>& paths)
 {
-    // Arguments are "path" followed by a blank.
-    for (std::size_t at = 0; at < fileArgs.size();) {
-        const std::size_t end = fileArgs.find('"', at + 1);
-        if (!std::filesystem::is_regular_file(fileArgs.substr(at + 1, end - at - 1)))
+    for (const std::string& path : paths)
+        if (!std::filesystem::is_regular_file(path))
             return false;
-        at = end + 2;
-    }
     return true;
 }
 
@@ -59,7 +55,8 @@ TEST(SampleDefinitions, SampleGameIsListedWithTheSavesTheInstallMakes)
     ASSERT_TRUE(vesk::readGameDefinition("sample-quest.txt", entry));
     EXPECT_EQ(entry.Title, "サンプルクエスト");
     EXPECT_EQ(entry.Folder, saves + "/");
-    EXPECT_TRUE(filesExist(entry.FileArgs)) << entry.FileArgs;
+    EXPECT_FALSE(entry.FileLines.empty());
+    EXPECT_TRUE(filesExist(vesk::savePaths(entry)));
 }
 
 // The other samples are well formed: listed where their game is installed,
@@ -84,6 +81,6 @@ TEST(SampleDefinitions, OtherSamplesAreListedOnlyWhereTheirGameIs)
         folder.write(sample.checkFile, "x");
         ASSERT_TRUE(vesk::readGameDefinition(sample.name, entry)) << sample.name;
         EXPECT_EQ(entry.Title, sample.title);
-        EXPECT_FALSE(entry.FileArgs.empty());
+        EXPECT_FALSE(entry.FileLines.empty());
     }
 }

@@ -38,11 +38,12 @@ std::string regularArchiveToRead(const std::string& name)
     if (::stat(path.c_str(), &st) != 0) {
         const int error = errno;
         if (::stat(name.c_str(), &st) != 0)
-            throw CommandError(result::ArchiveNotFound, "cannot open the archive " + path + ": " + systemError(error));
+            throw CommandError(result::ArchiveNotFound, {FailureKind::ArchiveMissing, path, error},
+                "cannot open the archive " + path + ": " + systemError(error));
         path = name;
     }
     if (!S_ISREG(st.st_mode))
-        throw CommandError(result::ArchiveNotReadable,
+        throw CommandError(result::ArchiveNotReadable, {FailureKind::ArchiveNotAFile, path},
             "cannot read the archive " + path + ": not a regular file (" + kindOf(st.st_mode) + ")");
     return path;
 }

@@ -27,7 +27,7 @@ std::string lowered(std::string_view s)
 
 [[noreturn]] void badCommandLine(const std::string& why)
 {
-    throw CommandError(result::BadCommandLine, why);
+    throw CommandError(result::BadCommandLine, {FailureKind::BadCommandLine}, why);
 }
 
 Verb verbFor(const std::string& word)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -55,7 +56,7 @@ void setTimesAndMode(int fd, const std::string& path, const Member& m)
 {
     const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(m.mtime), 0}};
     if (::fchmod(fd, fileMode(m)) != 0 || ::futimens(fd, times) != 0)
-        throw IoError("cannot set the time and permissions of " + path + ": " + systemError(errno));
+        throw systemFailure("cannot set the time and permissions of " + path, errno);
 }
 
 constexpr std::uint64_t EarlyWriteBack = 64 * 1024;
@@ -86,11 +87,11 @@ std::string finalTarget(const std::string& destination)
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return path;
         if (links == MostLinks)
-            throw IoError("too many symbolic links in a row from " + destination);
+            throw IoError("too many symbolic links in a row from " + destination, ELOOP);
         std::vector<char> text(static_cast<std::size_t>(st.st_size) + 2);
         const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
         if (n <= 0)
-            throw IoError("cannot read the symbolic link " + path + ": " + systemError(n < 0 ? errno : ENOENT));
+            throw systemFailure("cannot read the symbolic link " + path, n < 0 ? errno : ENOENT);
         const std::string next(text.data(), static_cast<std::size_t>(n));
         path = next.front() == '/' ? next : folderOf(path) + "/" + next;
     }
@@ -150,7 +151,7 @@ public:
         const bool replaces = ::lstat(target.c_str(), &st) == 0;
         // Caught now, so that it cannot stop the renames halfway.
         if (replaces && S_ISDIR(st.st_mode))
-            throw IoError("a folder is in the way: " + target);
+            throw IoError("a folder is in the way: " + target, EISDIR);
         if (replaces && !S_ISREG(st.st_mode))
             throw IoError(target + " is not a plain file");
         auto temporary = std::make_unique<TemporaryFile>(folder);
@@ -163,10 +164,10 @@ public:
                     report(done, total);
             });
         } catch (const CrcError& e) {
-            throw CommandError(result::CrcError, e.what());
+            throw CommandError(result::CrcError, {FailureKind::MemberCorrupt, e.member()}, e.what());
         }
         if (sink.failure() != 0)
-            throw IoError("cannot write " + temporary->path() + ": " + systemError(sink.failure()));
+            throw systemFailure("cannot write " + temporary->path(), sink.failure());
         setTimesAndMode(temporary->descriptor(), destination, m);
         // A large file to be flushed starts for the disk at once, while the
         // next members are decoded; for a small one, starting costs more than
@@ -193,15 +194,20 @@ public:
     // be lost to a crash once renamed. Returns whether all got there.
     bool flush()
     {
+        std::vector<const Decoded*> replacing;
         std::vector<std::string> paths;
         for (const Decoded& d : decoded_)
-            if (d.replaces)
+            if (d.replaces) {
+                replacing.push_back(&d);
                 paths.push_back(d.file->path());
+            }
+        const std::vector<int> errors = syncFiles(paths);
         bool flushed = true;
-        for (const std::string& error : syncFiles(paths)) {
-            if (error.empty())
+        for (std::size_t i = 0; i < errors.size(); ++i) {
+            if (errors[i] == 0)
                 continue;
-            log_.error(error);
+            log_.fail({FailureKind::MemberNotWritten, replacing[i]->destination, errors[i]},
+                "cannot flush " + paths[i] + " to disk: " + systemError(errors[i]));
             flushed = false;
         }
         return flushed;
@@ -226,7 +232,8 @@ public:
                 d.file->giveHiddenName();
                 journal(d);
             } catch (const IoError& e) {
-                log_.error(std::string("cannot extract ") + d.destination + ": " + e.what());
+                log_.fail({FailureKind::MemberNotWritten, d.destination, e.error()},
+                    std::string("cannot extract ") + d.destination + ": " + e.what());
                 log_.error("nothing was extracted: the archive is restored whole or not at all");
                 decoded_.clear();
                 folders_.clear();
@@ -240,7 +247,7 @@ public:
                 for (Decoded& d : decoded_)
                     d.file->keepOnSignal();
         } catch (const IoError& e) {
-            log_.error(e.what());
+            log_.fail({FailureKind::MemberNotWritten, journal_.path(), e.error()}, e.what());
             log_.error("nothing was extracted: the archive is restored whole or not at all");
             decoded_.clear();
             folders_.clear();
@@ -255,14 +262,12 @@ public:
                 if (fd >= 0)
                     replaced.push_back(fd);
             }
-        std::vector<std::string> failures(decoded_.size());
-        std::vector<bool> moved(decoded_.size(), false);
+        std::vector<std::optional<IoError>> failures(decoded_.size());
         for (std::size_t i = 0; i < decoded_.size(); ++i) {
             try {
                 decoded_[i].file->moveTo(decoded_[i].target);
-                moved[i] = true;
             } catch (const IoError& e) {
-                failures[i] = e.what();
+                failures[i] = e;
             }
         }
         for (const int fd : replaced)
@@ -271,11 +276,13 @@ public:
         std::vector<std::string> changed;
         for (std::size_t i = 0; i < decoded_.size(); ++i) {
             const Decoded& d = decoded_[i];
-            if (!moved[i]) {
-                log_.error(std::string("not extracted: ") + d.destination + ": " + failures[i]);
+            if (failures[i]) {
+                log_.fail({FailureKind::MemberNotWritten, d.destination, failures[i]->error()},
+                    std::string("not extracted: ") + d.destination + ": " + failures[i]->what());
                 continue;
             }
             ++placed;
+            log_.outcome().extraction.placed.push_back(d.destination);
             log_.info("extracted: " + d.destination + (d.target == d.destination ? "" : " -> " + d.target));
             const std::string folder = folderOf(d.target);
             if (d.replaces && std::find(changed.begin(), changed.end(), folder) == changed.end())
@@ -301,13 +308,15 @@ public:
     // changes its time, and a folder without write permission takes no files.
     void finishFolders()
     {
-        for (const Folder& f : folders_)
+        for (const Folder& f : folders_) {
             log_.info("extracted: " + f.path);
+            log_.outcome().extraction.placed.push_back(f.path);
+        }
         for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) {
             const int fd = ::open(it->path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             try {
                 if (fd < 0)
-                    throw IoError("cannot open folder " + it->path + ": " + systemError(errno));
+                    throw systemFailure("cannot open folder " + it->path, errno);
                 setTimesAndMode(fd, it->path, it->member);
             } catch (const IoError& e) {
                 log_.warning(e.what());
@@ -379,7 +388,7 @@ std::vector<PlannedFile> plannedFiles(const std::string& archivePath, const Comm
     while (const Member* m = reader.next()) {
         if (!selected(*m, command.files) || m->isDirectory())
             continue;
-        if (refusalReason(*m))
+        if (refusalOf(*m))
             return {};
         std::string target = destinationOf(m->path, command.destination);
         try {
@@ -402,49 +411,53 @@ int extract(const Command& command, Log& log, const Progress& progress)
     // decoded, but the remaining members are still checked so that the log
     // names every one that would be refused.
     int outcome = result::Ok;
-    const auto fail = [&](int code, const std::string& line) {
-        log.error(line);
+    const auto fail = [&](int code, Failure failure, const std::string& line) {
+        log.fail(std::move(failure), line);
         if (outcome == result::Ok)
             outcome = code;
     };
     std::vector<std::string> taken;
     Extractor extractor(log, progress);
     try {
-        endingWith(result::ArchiveNotReadable, "cannot read the archive " + archivePath, [&] {
-            // A small archive may unpack to more than the disk holds: found
-            // before a byte is written, not when the disk is full.
-            checkRoom(plannedFiles(archivePath, command));
-            ArchiveReader reader(archivePath);
-            while (const Member* m = reader.next()) {
-                if (!selected(*m, command.files))
-                    continue;
-                taken.push_back(m->path);
-                if (const auto why = refusalReason(*m)) {
-                    fail(result::UnsafeMember, "refused " + m->path + ": " + *why);
-                    continue;
+        endingWith(result::ArchiveNotReadable, {FailureKind::ArchiveUnreadable, archivePath},
+            "cannot read the archive " + archivePath, [&] {
+                // A small archive may unpack to more than the disk holds:
+                // found before a byte is written, not when the disk is full.
+                checkRoom(plannedFiles(archivePath, command));
+                ArchiveReader reader(archivePath);
+                while (const Member* m = reader.next()) {
+                    if (!selected(*m, command.files))
+                        continue;
+                    taken.push_back(m->path);
+                    if (const auto refusal = refusalOf(*m)) {
+                        const Failure refused{refusal->kind, m->path};
+                        log.outcome().extraction.refusals.push_back(refused);
+                        fail(result::UnsafeMember, refused, "refused " + m->path + ": " + refusal->why);
+                        continue;
+                    }
+                    if (outcome != result::Ok)
+                        continue;
+                    const std::string destination = destinationOf(m->path, command.destination);
+                    try {
+                        if (m->isDirectory())
+                            extractor.folder(*m, destination);
+                        else
+                            extractor.file(reader, *m, destination);
+                    } catch (const IoError& e) {
+                        fail(result::ExtractFailed, {FailureKind::MemberNotWritten, destination, e.error()},
+                            std::string("cannot extract ") + m->path + ": " + e.what());
+                    }
                 }
-                if (outcome != result::Ok)
-                    continue;
-                const std::string destination = destinationOf(m->path, command.destination);
-                try {
-                    if (m->isDirectory())
-                        extractor.folder(*m, destination);
-                    else
-                        extractor.file(reader, *m, destination);
-                } catch (const IoError& e) {
-                    fail(result::ExtractFailed, std::string("cannot extract ") + m->path + ": " + e.what());
-                }
-            }
-        });
+            });
     } catch (const CommandError& e) {
-        throw CommandError(e.code(), std::string(e.what()) + " (nothing was extracted)");
+        throw CommandError(e.code(), e.failure(), std::string(e.what()) + " (nothing was extracted)");
     }
     // A name asked for and not there is a typing mistake as often as not (a
     // destination folder that does not exist, a misspelt member): nothing is
     // extracted rather than less than was asked for.
     for (const std::string& name : command.files)
         if (std::none_of(taken.begin(), taken.end(), [&](const std::string& path) { return covers(name, path); }))
-            fail(result::MemberNotFound, "not in the archive: " + name);
+            fail(result::MemberNotFound, {FailureKind::MemberNotInArchive, name}, "not in the archive: " + name);
     if (outcome == result::Ok && !extractor.flush())
         outcome = result::ExtractFailed;
     if (outcome != result::Ok) {

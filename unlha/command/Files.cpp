@@ -26,12 +26,12 @@ void syncFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        throw IoError("cannot open folder " + folder + ": " + systemError(errno));
+        throw systemFailure("cannot open folder " + folder, errno);
     const int synced = ::fsync(fd);
     const int error = errno;
     ::close(fd);
     if (synced != 0 && error != EINVAL)
-        throw IoError("cannot sync folder " + folder + ": " + systemError(error));
+        throw systemFailure("cannot sync folder " + folder, error);
 }
 
 void startWriteBack(int fd)
@@ -39,17 +39,17 @@ void startWriteBack(int fd)
     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-std::vector<std::string> syncFiles(const std::vector<std::string>& paths)
+std::vector<int> syncFiles(const std::vector<std::string>& paths)
 {
     // Flushes waiting together share the file system's journal commits.
     constexpr std::size_t AtOnce = 16;
-    std::vector<std::string> errors(paths.size());
+    std::vector<int> errors(paths.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i; (i = next++) < paths.size();) {
             const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0 || ::fsync(fd) != 0)
-                errors[i] = "cannot flush " + paths[i] + " to disk: " + systemError(errno);
+                errors[i] = errno;
             if (fd >= 0)
                 ::close(fd);
         }
@@ -66,6 +66,11 @@ std::vector<std::string> syncFiles(const std::vector<std::string>& paths)
 std::string systemError(int error)
 {
     return std::strerror(error);
+}
+
+IoError systemFailure(const std::string& what, int error)
+{
+    return IoError(what + ": " + systemError(error), error);
 }
 
 namespace {
@@ -130,9 +135,9 @@ std::string makeNamed(const std::string& folder, std::size_t& ticket,
         }
         forgetRemovalOnSignal(entered);
         if (error != EEXIST)
-            throw IoError(what + ": " + systemError(error));
+            throw systemFailure(what, error);
     }
-    throw IoError(what + ": " + systemError(EEXIST));
+    throw systemFailure(what, EEXIST);
 }
 
 // Each folder is swept once per process, when the first temporary goes there.
@@ -212,7 +217,7 @@ void TemporaryFile::closeDescriptor()
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0)
-        throw IoError("cannot write " + path_ + ": " + systemError(errno));
+        throw systemFailure("cannot write " + path_, errno);
 }
 
 void TemporaryFile::syncAndClose()
@@ -225,7 +230,7 @@ void TemporaryFile::syncAndClose()
             ::close(fd_);
             fd_ = -1;
         }
-        throw IoError("cannot write " + path_ + ": " + systemError(error));
+        throw systemFailure("cannot write " + path_, error);
     }
     if (named_)
         closeDescriptor();
@@ -268,7 +273,7 @@ void TemporaryFile::moveTo(const std::string& target)
 {
     giveHiddenName();
     if (::rename(path_.c_str(), target.c_str()) != 0)
-        throw IoError("cannot replace " + target + ": " + systemError(errno));
+        throw systemFailure("cannot replace " + target, errno);
     placed_ = true;
     leaveRemovalOnSignal();
 }
@@ -314,7 +319,7 @@ void makeFolders(const std::string& path, std::vector<std::string>& created)
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) == 0) {
         if (!path.empty() && !S_ISDIR(st.st_mode))
-            throw IoError(path + " exists and is not a folder");
+            throw IoError(path + " exists and is not a folder", ENOTDIR);
         return;
     }
     const std::string parent = folderOf(path);
@@ -323,7 +328,7 @@ void makeFolders(const std::string& path, std::vector<std::string>& created)
     if (::mkdir(path.c_str(), 0777) == 0)
         created.push_back(path);
     else if (errno != EEXIST)
-        throw IoError("cannot create folder " + path + ": " + systemError(errno));
+        throw systemFailure("cannot create folder " + path, errno);
 }
 
 }  // namespace unlha

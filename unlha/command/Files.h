@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "unlha/Error.h"
 #include "unlha/io/Stream.h"
 
 namespace unlha {
@@ -98,11 +99,13 @@ void makeFolders(const std::string& path, std::vector<std::string>& created);
 void startWriteBack(int fd);
 // Flushes the files' data to disk, several at once, so that the file system
 // serves them with few disk flushes rather than one each. Returns, per file,
-// the error text of a failure, or an empty text.
-std::vector<std::string> syncFiles(const std::vector<std::string>& paths);
+// the error number of a failure, or 0.
+std::vector<int> syncFiles(const std::vector<std::string>& paths);
 // Flushes the folder's entries to disk, so that a rename in it survives a crash.
 void syncFolder(const std::string& folder);
 // The text of errno for messages.
 std::string systemError(int error);
+// An IoError that says `what` failed and why, keeping the error number.
+IoError systemFailure(const std::string& what, int error);
 
 }  // namespace unlha

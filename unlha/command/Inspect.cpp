@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "unlha/command/ArchiveToRead.h"
 #include "unlha/command/CommandError.h"
@@ -49,7 +50,8 @@ int list(const Command& command, Log& log)
     const std::string path = regularArchiveToRead(command.archive);
     log.info(row("size", "packed", "ratio", "meth", "time", "name"));
     std::uint64_t members = 0, size = 0, packed = 0;
-    std::string damage;
+    std::optional<Failure> damage;
+    std::string damageText;
     try {
         ArchiveReader reader(path);
         while (const Member* m = reader.next()) {
@@ -60,15 +62,18 @@ int list(const Command& command, Log& log)
             packed += m->packedSize;
         }
     } catch (const Error& e) {
+        const Failure failure = withCause({FailureKind::ArchiveUnreadable, path}, e);
         if (members == 0)
-            throw CommandError(result::ArchiveNotReadable, "cannot read the archive " + path + ": " + e.what());
-        damage = e.what();
+            throw CommandError(
+                result::ArchiveNotReadable, failure, "cannot read the archive " + path + ": " + e.what());
+        damage = failure;
+        damageText = e.what();
     }
     log.info(row(std::to_string(size), std::to_string(packed), ratio(packed, size), "", "",
         std::to_string(members) + (members == 1 ? " member" : " members")));
-    if (damage.empty())
+    if (!damage)
         return result::Ok;
-    log.error("the archive " + path + " is damaged after these members: " + damage);
+    log.fail(*damage, "the archive " + path + " is damaged after these members: " + damageText);
     return result::ArchiveNotReadable;
 }
 
@@ -76,28 +81,29 @@ int test(const Command& command, Log& log, const Progress& progress)
 {
     const std::string path = regularArchiveToRead(command.archive);
     int outcome = result::Ok;
-    endingWith(result::ArchiveNotReadable, "cannot read the archive " + path, [&] {
-        ArchiveReader reader(path);
-        while (const Member* m = reader.next()) {
-            if (m->isDirectory()) {
-                log.info("OK     " + m->path);
-                continue;
+    endingWith(
+        result::ArchiveNotReadable, {FailureKind::ArchiveUnreadable, path}, "cannot read the archive " + path, [&] {
+            ArchiveReader reader(path);
+            while (const Member* m = reader.next()) {
+                if (m->isDirectory()) {
+                    log.info("OK     " + m->path);
+                    continue;
+                }
+                NullSink discard;
+                const auto report = progress.forMember(m->path);
+                const std::uint64_t total = m->originalSize;
+                try {
+                    reader.extract(discard, [&](std::uint64_t done) {
+                        if (report)
+                            report(done, total);
+                    });
+                    log.info("OK     " + m->path);
+                } catch (const CrcError& e) {
+                    log.fail({FailureKind::MemberCorrupt, e.member()}, e.what());
+                    outcome = result::CrcError;
+                }
             }
-            NullSink discard;
-            const auto report = progress.forMember(m->path);
-            const std::uint64_t total = m->originalSize;
-            try {
-                reader.extract(discard, [&](std::uint64_t done) {
-                    if (report)
-                        report(done, total);
-                });
-                log.info("OK     " + m->path);
-            } catch (const CrcError& e) {
-                log.error(e.what());
-                outcome = result::CrcError;
-            }
-        }
-    });
+        });
     if (outcome == result::Ok)
         log.info("all members are intact");
     return outcome;

@@ -117,14 +117,14 @@ void RenameJournal::open()
 {
     static std::atomic<unsigned> counter{0};
     if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST)
-        throw IoError("cannot create the journal folder " + folder_ + ": " + systemError(errno));
+        throw IoError("cannot create the journal folder " + folder_ + ": " + systemError(errno), errno);
     for (;;) {
         path_ = folder_ + "/" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + Extension;
         fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd_ >= 0)
             break;
         if (errno != EEXIST)
-            throw IoError("cannot write the journal " + path_ + ": " + systemError(errno));
+            throw IoError("cannot write the journal " + path_ + ": " + systemError(errno), errno);
     }
     // Held while this run lives, so that another start leaves it alone.
     ::flock(fd_, LOCK_EX);
@@ -139,7 +139,7 @@ void RenameJournal::append(const std::string& bytes)
         if (put < 0 && errno == EINTR)
             continue;
         if (put < 0)
-            throw IoError("cannot write the journal " + path_ + ": " + systemError(errno));
+            throw IoError("cannot write the journal " + path_ + ": " + systemError(errno), errno);
         done += static_cast<std::size_t>(put);
     }
 }
@@ -160,7 +160,7 @@ bool RenameJournal::commit()
         return false;
     append(std::string("C\0", 2));
     if (::fdatasync(fd_) != 0)
-        throw IoError("cannot write the journal " + path_ + ": " + systemError(errno));
+        throw IoError("cannot write the journal " + path_ + ": " + systemError(errno), errno);
     return true;
 }
 

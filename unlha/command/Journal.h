@@ -23,6 +23,8 @@ public:
     // Marks the journal complete and flushes it: the renames may begin
     // (IoError). Whether there is a journal.
     bool commit();
+    // The journal's file, once it has one.
+    const std::string& path() const { return path_; }
 
 private:
     void open();

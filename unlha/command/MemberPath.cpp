@@ -30,16 +30,16 @@ std::string withoutTrailingSlashes(std::string path)
 
 }  // namespace
 
-std::optional<std::string> refusalReason(const Member& member)
+std::optional<Refusal> refusalOf(const Member& member)
 {
     if (member.path.empty() || member.path == "/")
-        return "it has no name";
+        return Refusal{FailureKind::MemberUnnamed, "it has no name"};
     if (hasDotDotComponent(member.path))
-        return "its path contains \"..\"";
+        return Refusal{FailureKind::MemberClimbsOut, "its path contains \"..\""};
     if (member.unixMode && (*member.unixMode & S_IFMT) != 0) {
         const auto type = *member.unixMode & S_IFMT;
         if (member.isDirectory() ? type != S_IFDIR : type != S_IFREG)
-            return "it is neither a plain file nor a folder";
+            return Refusal{FailureKind::MemberNotFileOrFolder, "it is neither a plain file nor a folder"};
     }
     return std::nullopt;
 }
@@ -56,6 +56,13 @@ std::string destinationOf(const std::string& memberPath, const std::optional<std
 std::string absolutePath(const std::string& path)
 {
     return withoutTrailingSlashes(std::filesystem::absolute(path).lexically_normal().string());
+}
+
+bool isBelow(const std::string& path, const std::string& folder)
+{
+    if (folder == "/")
+        return path.size() > 1;
+    return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
 }
 
 }  // namespace unlha

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -14,32 +15,37 @@
 #include "unlha/command/Operations.h"
 #include "unlha/command/ResultCode.h"
 #include "unlha/command/Sources.h"
+#include "unlha/format/Crc16.h"
 
 namespace unlha {
 namespace {
 
-struct OldMember {
-    std::int64_t mtime;
-    std::optional<std::uint32_t> mtimeNanoseconds;
-    bool folder;
-};
+Failure archiveFailure(FailureKind kind, const std::string& archivePath)
+{
+    return {kind, archivePath};
+}
+
+// Runs `work` on the archive there is: an error reading it leaves it unchanged.
+template <typename Work> decltype(auto) readingOld(const std::string& archivePath, Work&& work)
+{
+    return endingWith(result::ArchiveNotReadable, archiveFailure(FailureKind::ArchiveUnreadable, archivePath),
+        "cannot read the archive " + archivePath + " (left unchanged)", work);
+}
 
 // The members of the archive there is, by path.
-std::map<std::string, OldMember> readMembers(const std::string& archivePath)
+std::map<std::string, Member> readMembers(ArchiveReader& reader)
 {
-    return endingWith(result::ArchiveNotReadable, "cannot read the archive " + archivePath + " (left unchanged)", [&] {
-        std::map<std::string, OldMember> members;
-        ArchiveReader reader(archivePath);
-        while (const Member* m = reader.next())
-            members[m->path] = {m->mtime, m->mtimeNanoseconds, m->isDirectory()};
-        return members;
-    });
+    std::map<std::string, Member> members;
+    while (const Member* m = reader.next())
+        members[m->path] = *m;
+    reader.rewind();
+    return members;
 }
 
 // Whether the file is newer than its member, at the finest precision both
 // hold: a save rewritten within the second of the stored one is newer, while
 // a member from a header that keeps only seconds is compared in seconds.
-bool newerThan(const Source& s, const OldMember& old)
+bool newerThan(const Source& s, const Member& old)
 {
     if (s.mtime != old.mtime || !old.mtimeNanoseconds)
         return s.mtime > old.mtime;
@@ -49,7 +55,7 @@ bool newerThan(const Source& s, const OldMember& old)
 // u packs a file only when it is newer than its member, and a folder only
 // when the archive lacks it; a packs everything.
 std::vector<Source> sourcesToPack(
-    std::vector<Source> sources, const std::map<std::string, OldMember>& old, Verb verb, Log& log)
+    std::vector<Source> sources, const std::map<std::string, Member>& old, Verb verb, Log& log)
 {
     if (verb != Verb::Update)
         return sources;
@@ -71,29 +77,57 @@ mode_t currentUmask()
     return mask;
 }
 
+// Whether a member written now holds what `old` held: the same kind, size,
+// CRC, time (at the finest precision both keep) and permissions.
+bool sameAs(const Member& old, const Source& folder)
+{
+    return old.isDirectory() && old.mtime == folder.mtime && old.unixMode == folder.mode;
+}
+
+bool sameAs(const Member& old, const FileContents& file)
+{
+    const bool sameTime = old.mtime == file.mtime.seconds &&
+        (!old.mtimeNanoseconds || *old.mtimeNanoseconds / FileTimeTick == file.mtime.nanoseconds / FileTimeTick);
+    return !old.isDirectory() && old.originalSize == file.bytes.size() && sameTime && old.unixMode == file.mode &&
+        old.crc == crc16(file.bytes.data(), file.bytes.size());
+}
+
 class Packer {
 public:
-    Packer(Log& log, const Progress& progress, ArchiveWriter& writer) : log_(log), progress_(progress), writer_(writer)
+    Packer(Log& log, const Progress& progress, ArchiveWriter& writer, const std::string& archivePath)
+        : log_(log), progress_(progress), writer_(writer), archivePath_(archivePath)
     {
     }
 
-    // `replaced` is the old member of the same path, if any.
+    // Packs a source, new or over `replaced`.
     void write(const Source& s, const Member* replaced)
     {
+        const Failure notWritten = archiveFailure(FailureKind::ArchiveNotWritten, archivePath_);
+        bool same = false;
         if (s.folder) {
-            endingWith(result::ArchiveNotWritable, "cannot write the new archive",
+            endingWith(result::ArchiveNotWritable, notWritten, "cannot write the new archive",
                 [&] { writer_.addDirectory(s.storedPath, s.mtime, s.mode); });
+            same = replaced && sameAs(*replaced, s);
         } else {
             if (!settling_.wait(s.diskPath))
-                log_.warning("still being written when read: " + s.diskPath);
+                warn({WarningKind::StillChanging, s.diskPath}, "still being written when read: " + s.diskPath);
             FileContents contents = readSource(s.diskPath);
             if (replaced && !replaced->isDirectory())
                 warnIfShrunk(s.diskPath, replaced->originalSize, contents.bytes.size());
-            endingWith(result::ArchiveNotWritable, "cannot pack " + s.diskPath, [&] {
+            same = replaced && sameAs(*replaced, contents);
+            endingWith(result::ArchiveNotWritable, notWritten, "cannot pack " + s.diskPath, [&] {
                 writer_.addFile(s.storedPath, s.diskPath, std::move(contents), progress_.forMember(s.storedPath));
             });
         }
+        note(s.storedPath, replaced ? MemberStatus::Replaced : MemberStatus::Packed, !same);
         log_.info((replaced ? "replaced: " : "added: ") + s.storedPath);
+    }
+
+    void note(const std::string& path, MemberStatus status, bool changes)
+    {
+        PackOutcome& outcome = log_.outcome().pack;
+        outcome.members.push_back({path, status});
+        outcome.archiveChanged = outcome.archiveChanged || changes;
     }
 
 private:
@@ -102,16 +136,24 @@ private:
     void warnIfShrunk(const std::string& path, std::uint64_t before, std::uint64_t now)
     {
         if (before > 0 && now == 0)
-            log_.warning("stored empty over a non-empty member: " + path);
+            warn({WarningKind::Emptied, path, before, now}, "stored empty over a non-empty member: " + path);
         else if (now < before / 2)
-            log_.warning("stored at less than half its former size: " + path + " (" + std::to_string(before) + " -> " +
-                std::to_string(now) + " bytes)");
+            warn({WarningKind::Shrunk, path, before, now},
+                "stored at less than half its former size: " + path + " (" + std::to_string(before) + " -> " +
+                    std::to_string(now) + " bytes)");
+    }
+
+    void warn(SaveWarning warning, const std::string& line)
+    {
+        log_.outcome().pack.warnings.push_back(std::move(warning));
+        log_.warning(line);
     }
 
     Settling settling_;
     Log& log_;
     const Progress& progress_;
     ArchiveWriter& writer_;
+    const std::string& archivePath_;
 };
 
 // An archive reached through a symbolic link is replaced where it really
@@ -176,15 +218,20 @@ int pack(const Command& command, Log& log, const Progress& progress)
     struct stat archiveStat;
     const bool existed = ::stat(archivePath.c_str(), &archiveStat) == 0;
     if (existed && !S_ISREG(archiveStat.st_mode))
-        throw CommandError(result::ArchiveNotWritable, archivePath + " exists and is not a file");
+        throw CommandError(result::ArchiveNotWritable, archiveFailure(FailureKind::ArchiveNotAFile, archivePath),
+            archivePath + " exists and is not a file");
 
-    const std::map<std::string, OldMember> old =
-        existed ? readMembers(archivePath) : std::map<std::string, OldMember>{};
+    // Opened once: the members are read for u's comparisons, then again for the copy.
+    const std::unique_ptr<ArchiveReader> oldArchive =
+        existed ? readingOld(archivePath, [&] { return std::make_unique<ArchiveReader>(archivePath); }) : nullptr;
+    const std::map<std::string, Member> old =
+        existed ? readingOld(archivePath, [&] { return readMembers(*oldArchive); }) : std::map<std::string, Member>{};
     const std::vector<Source> sources =
         sourcesToPack(collectSources(command.files, command.fullPaths, archivePath, log), old, command.verb, log);
     if (sources.empty()) {
         if (!existed)
-            throw CommandError(result::NothingToPack, "nothing to pack: no archive created");
+            throw CommandError(result::NothingToPack, archiveFailure(FailureKind::NothingToPack, archivePath),
+                "nothing to pack: no archive created");
         log.info("nothing to pack: " + archivePath + " left unchanged");
         return result::Ok;
     }
@@ -193,33 +240,41 @@ int pack(const Command& command, Log& log, const Progress& progress)
     for (const Source& s : sources)
         pending[s.storedPath] = &s;
 
-    TemporaryFile temporary = endingWith(result::ArchiveNotWritable, "cannot write the archive " + archivePath,
-        [&] { return TemporaryFile(folderOf(archivePath)); });
+    const Failure notWritten = archiveFailure(FailureKind::ArchiveNotWritten, archivePath);
+    const std::string cannotWrite = "cannot write the archive " + archivePath;
+    TemporaryFile temporary = endingWith(
+        result::ArchiveNotWritable, notWritten, cannotWrite, [&] { return TemporaryFile(folderOf(archivePath)); });
     const mode_t mode = existed ? (archiveStat.st_mode & 07777) : (0666 & ~currentUmask());
-    if (::fchmod(temporary.descriptor(), mode) != 0)
-        throw CommandError(result::ArchiveNotWritable, "cannot write " + temporary.path() + ": " + systemError(errno));
-    endingWith(
-        result::ArchiveNotWritable, "cannot write the archive " + archivePath, [&] { temporary.syncAndClose(); });
+    if (::fchmod(temporary.descriptor(), mode) != 0) {
+        const int error = errno;
+        throw CommandError(result::ArchiveNotWritable, {FailureKind::ArchiveNotWritten, archivePath, error},
+            "cannot write " + temporary.path() + ": " + systemError(error));
+    }
+    endingWith(result::ArchiveNotWritable, notWritten, cannotWrite, [&] { temporary.syncAndClose(); });
 
-    ArchiveWriter writer = endingWith(result::ArchiveNotWritable, "cannot write the archive " + archivePath,
+    ArchiveWriter writer = endingWith(result::ArchiveNotWritable, notWritten, cannotWrite,
         [&] { return ArchiveWriter(temporary.path(), command.write); });
-    Packer packer(log, progress, writer);
+    Packer packer(log, progress, writer, archivePath);
+    if (!existed)
+        log.outcome().pack.archiveChanged = true;
     if (existed) {
         const PackedPaths packed(sources);
         // The old members stay in their order; a replaced one is written where it was.
-        endingWith(result::ArchiveNotReadable, "cannot read the archive " + archivePath + " (left unchanged)", [&] {
-            ArchiveReader reader(archivePath);
+        readingOld(archivePath, [&] {
+            ArchiveReader& reader = *oldArchive;
             while (const Member* m = reader.next()) {
                 const auto it = pending.find(m->path);
                 if (it == pending.end() && packed.clashWith(m->path)) {
                     log.info("replaced by a file or folder of the same path: " + m->path);
+                    packer.note(m->path, MemberStatus::Removed, true);
                     reader.skip();
                     continue;
                 }
                 if (it == pending.end()) {
                     // A truncated old member is the old archive's fault, a failed write the new one's.
-                    endingWith<IoError>(
-                        result::ArchiveNotWritable, "cannot write the new archive", [&] { writer.copyRaw(reader); });
+                    endingWith<IoError>(result::ArchiveNotWritable, notWritten, "cannot write the new archive",
+                        [&] { writer.copyRaw(reader); });
+                    packer.note(m->path, MemberStatus::Kept, false);
                     continue;
                 }
                 const Member replaced = *m;
@@ -233,7 +288,7 @@ int pack(const Command& command, Log& log, const Progress& progress)
     for (const Source& s : sources)
         if (pending[s.storedPath])
             packer.write(s, nullptr);
-    endingWith(result::ArchiveNotWritable, "cannot write the archive " + archivePath, [&] {
+    endingWith(result::ArchiveNotWritable, notWritten, cannotWrite, [&] {
         writer.finish();
         temporary.renameTo(archivePath);
     });

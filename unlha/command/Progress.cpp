@@ -20,10 +20,15 @@ void setProgressSink(ProgressSink sink)
     registeredSink() = std::move(sink);
 }
 
-Progress::Progress(bool enabled)
+const ProgressSink& registeredProgressSink()
+{
+    return registeredSink();
+}
+
+Progress::Progress(bool enabled, const ProgressSink& sink)
 {
     if (enabled)
-        sink_ = registeredSink();
+        sink_ = sink;
 }
 
 void Progress::report(const std::string& member, std::uint64_t done, std::uint64_t total) const

@@ -7,12 +7,12 @@
 
 namespace unlha {
 
-// Passes progress of one command to the registered sink, or drops it when the
-// command line said -n or no sink is registered. Member names reach the sink
+// Passes progress of one command to its sink, or drops it when the command
+// line said -n or there is no sink. Member names reach the sink
 // printable (see PrintableText.h), as they reach the log.
 class Progress {
 public:
-    explicit Progress(bool enabled);
+    Progress(bool enabled, const ProgressSink& sink);
     void report(const std::string& member, std::uint64_t done, std::uint64_t total) const;
     // A callback for one member, in the form the archive reader and writer take.
     std::function<void(std::uint64_t done, std::uint64_t total)> forMember(const std::string& member) const;

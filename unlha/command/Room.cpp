@@ -67,7 +67,7 @@ void checkRoom(const std::vector<PlannedFile>& files)
     }
     for (const auto& [device, disk] : disks)
         if (disk.needed > disk.free)
-            throw CommandError(result::NoRoom,
+            throw CommandError(result::NoRoom, {FailureKind::NoRoom, disk.folder},
                 "not enough room on the disk of " + disk.folder + ": " + std::to_string(disk.needed) +
                     " bytes needed, " + std::to_string(disk.free) + " bytes free");
 }

@@ -8,11 +8,13 @@
 
 namespace unlha {
 
-int runCommand(const std::vector<std::string>& words, Log& log)
+namespace {
+
+int run(const std::vector<std::string>& words, Log& log, const ProgressSink& sink)
 {
     try {
         const Command command = parseCommand(words);
-        const Progress progress(command.progress);
+        const Progress progress(command.progress, sink);
         switch (command.verb) {
             case Verb::Add:
             case Verb::Update: return pack(command, log, progress);
@@ -22,15 +24,23 @@ int runCommand(const std::vector<std::string>& words, Log& log)
         }
         return result::InternalError;
     } catch (const CommandError& e) {
-        log.error(e.what());
+        log.fail(e.failure(), e.what());
         return e.code();
     } catch (const std::exception& e) {
-        log.error(e.what());
+        log.fail({FailureKind::Internal}, e.what());
         return result::InternalError;
     } catch (...) {
-        log.error("unexpected failure");
+        log.fail({FailureKind::Internal}, "unexpected failure");
         return result::InternalError;
     }
+}
+
+}  // namespace
+
+int runCommand(const std::vector<std::string>& words, Log& log, const ProgressSink& progress)
+{
+    log.outcome().code = run(words, log, progress);
+    return log.outcome().code;
 }
 
 }  // namespace unlha

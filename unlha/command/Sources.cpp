@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "unlha/command/CommandError.h"
+#include "unlha/command/FileArgument.h"
 #include "unlha/command/Files.h"
 #include "unlha/command/MemberPath.h"
 #include "unlha/command/ResultCode.h"
@@ -30,7 +30,8 @@ bool missing(int error)
 void skipOrFail(Log& log, const std::string& path, int error)
 {
     if (!missing(error))
-        throw CommandError(result::SourceNotReadable, "cannot read " + path + ": " + systemError(error));
+        throw CommandError(result::SourceNotReadable, {FailureKind::SourceUnreadable, path, error},
+            "cannot read " + path + ": " + systemError(error));
     log.warning("skipped " + path + ": " + systemError(error));
 }
 
@@ -101,7 +102,8 @@ struct Collector {
         const int error = errno;
         ::closedir(dir);
         if (error != 0)
-            throw CommandError(result::SourceNotReadable, "cannot read folder " + folder + ": " + systemError(error));
+            throw CommandError(result::SourceNotReadable, {FailureKind::SourceUnreadable, folder, error},
+                "cannot read folder " + folder + ": " + systemError(error));
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -116,17 +118,15 @@ struct Collector {
             return;
         }
         const int error = errno;
-        const std::string base = given.substr(given.find_last_of('/') + 1);
-        if (!mayBePattern || base.find_first_of("*?") == std::string::npos || !missing(error)) {
+        const FileArgument argument(given);
+        if (!mayBePattern || !argument.hasPattern() || !missing(error)) {
             skipOrFail(log, given, error);
             return;
         }
-        const std::string prefix = given.substr(0, given.size() - base.size());
-        // "*.*" means every file, as it does where such definitions come from.
-        const std::string pattern = base == "*.*" ? "*" : base;
+        const std::string& prefix = argument.folder();
         bool matched = false;
         for (const std::string& candidate : namesIn(prefix.empty() ? "." : prefix)) {
-            if (::fnmatch(pattern.c_str(), candidate.c_str(), FNM_CASEFOLD) != 0)
+            if (!argument.matches(candidate))
                 continue;
             matched = true;
             name(prefix + candidate, false);
@@ -164,7 +164,8 @@ bool sameVersion(const struct stat& a, const struct stat& b)
 
 [[noreturn]] void cannotRead(const std::string& path, int error)
 {
-    throw CommandError(result::SourceNotReadable, "cannot read " + path + ": " + systemError(error));
+    throw CommandError(result::SourceNotReadable, {FailureKind::SourceUnreadable, path, error},
+        "cannot read " + path + ": " + systemError(error));
 }
 
 }  // namespace
@@ -222,7 +223,8 @@ FileContents readSource(const std::string& path)
         if (S_ISDIR(before.st_mode))
             cannotRead(path, EISDIR);
         if (!S_ISREG(before.st_mode))
-            throw CommandError(result::SourceNotReadable, "cannot read " + path + ": not a file");
+            throw CommandError(
+                result::SourceNotReadable, {FailureKind::SourceNotAFile, path}, "cannot read " + path + ": not a file");
         FileContents contents;
         contents.bytes.resize(static_cast<std::size_t>(before.st_size));
         std::size_t done = 0;
@@ -253,7 +255,7 @@ FileContents readSource(const std::string& path)
             return contents;
         }
     }
-    throw CommandError(result::SourceNotReadable,
+    throw CommandError(result::SourceNotReadable, {FailureKind::SourceKeptChanging, path},
         "cannot read " + path + ": it kept changing while it was read (" + std::to_string(ReadAttempts) + " attempts)");
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "unlha/command/CommandLine.h"
 #include "unlha/command/ResultCode.h"
@@ -11,20 +12,32 @@ namespace {
 
 constexpr std::uint16_t Version = 200;
 
-int run(const char* commandLine, unlha::Log& log)
+void run(const char* commandLine, unlha::Log& log, const unlha::ProgressSink& progress)
 {
     if (!commandLine) {
-        log.error("no command line");
-        return unlha::result::BadCommandLine;
+        log.fail({unlha::FailureKind::BadCommandLine}, "no command line");
+        log.outcome().code = unlha::result::BadCommandLine;
+        return;
     }
     try {
-        return unlha::runCommand(unlha::splitCommandLine(commandLine), log);
+        unlha::runCommand(unlha::splitCommandLine(commandLine), log, progress);
     } catch (...) {  // out of memory while splitting: nothing may escape into the host
-        return unlha::result::InternalError;
+        log.outcome().code = unlha::result::InternalError;
     }
 }
 
 }  // namespace
+
+namespace unlha {
+
+CommandRun runCommandLine(const std::string& commandLine, const ProgressSink& progress)
+{
+    Log log;
+    run(commandLine.c_str(), log, progress);
+    return {std::move(log.outcome()), log.text()};
+}
+
+}  // namespace unlha
 
 std::uint16_t UnlhaGetVersion()
 {
@@ -34,7 +47,8 @@ std::uint16_t UnlhaGetVersion()
 int Unlha(void*, const char* commandLine, char* output, std::uint32_t size)
 {
     unlha::Log log;
-    const int code = run(commandLine, log);
+    run(commandLine, log, unlha::registeredProgressSink());
+    const int code = log.outcome().code;
     if (output && size > 0) {
         const std::size_t n = std::min<std::size_t>(log.text().size(), size - 1);
         std::memcpy(output, log.text().data(), n);

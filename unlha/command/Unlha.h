@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "unlha/command/Outcome.h"
+
 // The two entry points a host program drives the archiver through, and the
 // progress sink it may register. Command lines follow the archiver's grammar:
 // command word, switches beginning with '-', the archive, then file paths;
@@ -17,6 +19,16 @@ using ProgressSink = std::function<void(const std::string& member, std::uint64_t
 // Registers the sink (an empty function unregisters it). Not thread-safe; the
 // host calls it once.
 void setProgressSink(ProgressSink sink);
+const ProgressSink& registeredProgressSink();
+
+// One command line as Unlha() runs it, for a C++ host: what happened as
+// facts, and the log text Unlha() would give, written from the same facts.
+// `progress` hears of the members unless the line says -n.
+struct CommandRun {
+    Outcome outcome;
+    std::string log;
+};
+CommandRun runCommandLine(const std::string& commandLine, const ProgressSink& progress = {});
 
 }  // namespace unlha
 

@@ -50,6 +50,8 @@ public:
     // `progress` is told the bytes done so far.
     void extract(ByteSink& out, const std::function<void(std::uint64_t done)>& progress = {});
     void skip();
+    // Starts again before the first member, in the file already open.
+    void rewind();
 
 private:
     friend class ArchiveWriter;

@@ -40,7 +40,7 @@ void copyStored(ByteSource& in, std::uint64_t size, ByteSink& out)
         std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, buffer.size()));
         std::size_t got = in.read(buffer.data(), want);
         if (got == 0)
-            throw FormatError("member data is truncated");
+            throw FormatError(Damage::Truncated, "member data is truncated");
         out.write(buffer.data(), got);
         size -= got;
     }
@@ -79,7 +79,7 @@ const Member* ArchiveReader::next()
     // cut falls between members.
     if (s.nextHeader >= s.file.size()) {
         s.ended = true;
-        throw FormatError("the archive is cut short: it has no end-of-archive marker");
+        throw FormatError(Damage::Truncated, "the archive is cut short: it has no end-of-archive marker");
     }
     s.file.seek(s.nextHeader);
     try {
@@ -97,11 +97,20 @@ const Member* ArchiveReader::next()
     if (m.packedSize > s.file.size() - std::min(s.dataStart, s.file.size())) {
         s.ended = true;
         s.current.reset();
-        throw FormatError("member data is truncated");
+        throw FormatError(Damage::Truncated, "member data is truncated");
     }
     s.nextHeader = s.dataStart + m.packedSize;
     s.taken = false;
     return &m;
+}
+
+void ArchiveReader::rewind()
+{
+    Impl& s = *impl_;
+    s.current.reset();
+    s.dataStart = s.nextHeader = 0;
+    s.taken = true;
+    s.ended = false;
 }
 
 void ArchiveReader::extract(ByteSink& out, const std::function<void(std::uint64_t done)>& progress)
@@ -111,7 +120,7 @@ void ArchiveReader::extract(ByteSink& out, const std::function<void(std::uint64_
     const Member& m = s.current->member;
     std::optional<Method> method = methodFromId(m.methodId);
     if (!method)
-        throw FormatError("unsupported method " + m.methodId + " for " + m.path);
+        throw FormatError(Damage::Method, "unsupported method " + m.methodId + " for " + m.path);
     if (*method == Method::Lhd)
         return;
     s.file.seek(s.dataStart);
@@ -119,13 +128,13 @@ void ArchiveReader::extract(ByteSink& out, const std::function<void(std::uint64_
     CheckingSink checked(out, progress);
     if (*method == Method::Lh0) {
         if (m.packedSize != m.originalSize)
-            throw FormatError("stored member with differing sizes: " + m.path);
+            throw FormatError(Damage::Header, "stored member with differing sizes: " + m.path);
         copyStored(packed, m.packedSize, checked);
     } else {
         decodeLh(*method, packed, m.packedSize, checked, m.originalSize);
     }
     if (checked.crc() != m.crc)
-        throw CrcError("CRC error in " + m.path);
+        throw CrcError(m.path);
 }
 
 void ArchiveReader::skip()

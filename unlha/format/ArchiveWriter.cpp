@@ -266,9 +266,8 @@ void ArchiveWriter::addFile(
     const std::string& storedPath, const std::string& sourcePath, const ProgressFunction& progress)
 {
     struct stat st { };
-    if (::stat(sourcePath.c_str(), &st) != 0) {
+    if (::stat(sourcePath.c_str(), &st) != 0)
         throw IoError("cannot open " + sourcePath + ": " + std::strerror(errno));
-    }
     if (!S_ISREG(st.st_mode))
         throw IoError("not a regular file: " + sourcePath);
     auto data = std::make_unique<FileData>(sourcePath);
@@ -312,7 +311,7 @@ void ArchiveWriter::copyRaw(ArchiveReader& reader)
         LimitedSource data(r.file, h.member.packedSize);
         copyAll(data, impl_->out);
         if (data.left() != 0)
-            throw FormatError("member data is truncated: " + h.member.path);
+            throw FormatError(Damage::Truncated, "member data is truncated: " + h.member.path);
     });
 }
 

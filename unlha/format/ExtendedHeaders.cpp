@@ -31,7 +31,7 @@ void readRecord(const HeaderBytes& h, std::size_t at, std::size_t bodySize, Exte
     std::size_t body = at + 1;
     auto needBody = [&](std::size_t n) {
         if (bodySize < n)
-            throw FormatError("extended header too short");
+            throw FormatError(Damage::Header, "extended header too short");
     };
     switch (type) {
         case ExtType::HeaderCrc:
@@ -87,16 +87,16 @@ std::size_t readExtendedHeaders(HeaderBytes& h, std::size_t offset, std::uint64_
     const auto width = static_cast<std::size_t>(sizeWidth);
     while (size != 0) {
         if (++records > MaxRecords)
-            throw FormatError("too many extended headers");
+            throw FormatError(Damage::Header, "too many extended headers");
         if (size <= width)
-            throw FormatError("extended header too short");
+            throw FormatError(Damage::Header, "extended header too short");
         if (size > HeaderBytes::MaxHeader || offset + size > HeaderBytes::MaxHeader) {
-            throw FormatError("header is too large");
+            throw FormatError(Damage::Header, "header is too large");
         }
         const auto recordSize = static_cast<std::size_t>(size);
         if (end) {
             if (offset + recordSize > *end)
-                throw FormatError("extended header runs past the header");
+                throw FormatError(Damage::Header, "extended header runs past the header");
         } else {
             h.need(offset + recordSize);
         }
@@ -119,7 +119,7 @@ void verifyHeaderCrc(const std::vector<std::uint8_t>& header, const ExtendedFiel
     crc = crc16(zeros, 2, crc);
     crc = crc16(header.data() + at + 2, header.size() - at - 2, crc);
     if (crc != stored)
-        throw FormatError("header CRC mismatch");
+        throw FormatError(Damage::Header, "header CRC mismatch");
 }
 
 void ExtendedHeaderChain::add(ExtType type, const std::string& body)

@@ -43,9 +43,9 @@ DosBaseFields readLevel0Or1(HeaderBytes& h, Member& m, std::size_t fixedAfterNam
     h.need(b.headerSize + UncountedBytes);
     b.nameLength = h.u8(NameLengthAt);
     if (b.headerSize < fixedAfterName + b.nameLength)
-        throw FormatError(tooShort);
+        throw FormatError(Damage::Header, tooShort);
     if (headerChecksum(h.bytes(), b.headerSize) != h.u8(ChecksumAt))
-        throw FormatError("header checksum mismatch");
+        throw FormatError(Damage::Header, "header checksum mismatch");
     CommonFields c = readCommon(h);
     m.methodId = c.methodId;
     m.originalSize = c.originalSize;
@@ -61,14 +61,14 @@ void applyExtended(Member& m, const ExtendedFields& f, const std::string& baseNa
     m.path = folder + (f.name ? *f.name : baseName);
     // No file system name can hold a NUL; one would cut the path short.
     if (m.path.find('\0') != std::string::npos)
-        throw FormatError("member path holds a NUL byte");
+        throw FormatError(Damage::Header, "member path holds a NUL byte");
     if (m.isDirectory()) {
         if (m.path.empty())
-            throw FormatError("folder entry without a path");
+            throw FormatError(Damage::Header, "folder entry without a path");
         if (m.path.back() != '/')
             m.path.push_back('/');
     } else if (m.path.empty() || m.path.back() == '/') {
-        throw FormatError("member without a file name");
+        throw FormatError(Damage::Header, "member without a file name");
     }
     if (f.windowsWriteTime && m.headerLevel < 2)
         m.mtime = *f.windowsWriteTime;
@@ -149,7 +149,7 @@ std::optional<StoredHeader> readHeader(ByteSource& in)
     HeaderBytes h(source);
     h.need(headers::CommonSize);
     if (h.u8(headers::MethodAt) != '-' || h.u8(headers::MethodAt + headers::MethodLength - 1) != '-') {
-        throw FormatError("not an LZH member header");
+        throw FormatError(Damage::Header, "not an LZH member header");
     }
     StoredHeader stored;
     Member& m = stored.member;
@@ -159,7 +159,7 @@ std::optional<StoredHeader> readHeader(ByteSource& in)
         case 1: headers::readLevel1(h, m); break;
         case 2: headers::readLevel2(h, m); break;
         case 3: headers::readLevel3(h, m); break;
-        default: throw FormatError("unknown header level " + std::to_string(m.headerLevel));
+        default: throw FormatError(Damage::Header, "unknown header level " + std::to_string(m.headerLevel));
     }
     stored.bytes = h.bytes();
     return stored;

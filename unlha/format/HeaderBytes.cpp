@@ -9,13 +9,13 @@ void HeaderBytes::need(std::size_t total)
     if (total <= bytes_.size())
         return;
     if (total > MaxHeader)
-        throw FormatError("header is too large");
+        throw FormatError(Damage::Header, "header is too large");
     std::size_t have = bytes_.size();
     bytes_.resize(total);
     while (have < total) {
         std::size_t n = in_.read(bytes_.data() + have, total - have);
         if (n == 0)
-            throw FormatError("archive ends inside a header");
+            throw FormatError(Damage::Truncated, "archive ends inside a header");
         have += n;
     }
 }
@@ -23,7 +23,7 @@ void HeaderBytes::need(std::size_t total)
 std::uint8_t HeaderBytes::u8(std::size_t at) const
 {
     if (at >= bytes_.size())
-        throw FormatError("header field out of range");
+        throw FormatError(Damage::Header, "header field out of range");
     return bytes_[at];
 }
 
@@ -45,7 +45,7 @@ std::uint64_t HeaderBytes::u64(std::size_t at) const
 std::string HeaderBytes::text(std::size_t at, std::size_t n) const
 {
     if (at > bytes_.size() || n > bytes_.size() - at)
-        throw FormatError("header field out of range");
+        throw FormatError(Damage::Header, "header field out of range");
     return std::string(
         bytes_.begin() + static_cast<std::ptrdiff_t>(at), bytes_.begin() + static_cast<std::ptrdiff_t>(at + n));
 }

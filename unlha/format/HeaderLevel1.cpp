@@ -49,7 +49,7 @@ void readLevel1(HeaderBytes& h, Member& m)
     std::size_t end = readExtendedHeaders(h, firstExtendedAt, h.u16(headerSize), 2, std::nullopt, f);
     std::size_t extended = end - firstExtendedAt;
     if (b.size1 < extended)
-        throw FormatError("level-1 skip size smaller than its extended headers");
+        throw FormatError(Damage::Header, "level-1 skip size smaller than its extended headers");
     m.packedSize = b.size1 - extended;
     verifyHeaderCrc(h.bytes(), f);
     applyExtended(m, f, pathFromLevel0(h.text(NameAt, n)));

@@ -35,7 +35,7 @@ void readLevel2(HeaderBytes& h, Member& m)
 {
     std::size_t total = h.u16(TotalSizeAt);
     if (total < BaseSize)
-        throw FormatError("level-2 header too short");
+        throw FormatError(Damage::Header, "level-2 header too short");
     h.need(total);
     readLevel2Or3(h, m, BaseSize, h.u16(FirstExtendedSizeAt), 2, total);
 }

@@ -30,13 +30,13 @@ constexpr std::size_t BaseSize = 32;
 void readLevel3(HeaderBytes& h, Member& m)
 {
     if (h.u16(SizeWidthAt) != SizeWidth)
-        throw FormatError("level-3 header with a size width other than 4");
+        throw FormatError(Damage::Header, "level-3 header with a size width other than 4");
     h.need(BaseSize);
     std::uint32_t total = h.u32(TotalSizeAt);
     if (total < BaseSize)
-        throw FormatError("level-3 header too short");
+        throw FormatError(Damage::Header, "level-3 header too short");
     if (total > HeaderBytes::MaxHeader)
-        throw FormatError("header is too large");
+        throw FormatError(Damage::Header, "header is too large");
     h.need(total);
     readLevel2Or3(h, m, BaseSize, h.u32(FirstExtendedSizeAt), SizeWidth, total);
 }

@@ -18,7 +18,8 @@ constexpr std::size_t BufferSize = 1 << 18;
 
 [[noreturn]] void fail(const char* what, const std::string& path)
 {
-    throw IoError(std::string(what) + " " + path + ": " + std::strerror(errno));
+    const int error = errno;
+    throw IoError(std::string(what) + " " + path + ": " + std::strerror(error), error);
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ int main(int argc, char** argv)
         unlha::setProgressSink(showProgress);
     takeFolderAsDestination(words);
     unlha::Log log;
-    const int code = unlha::runCommand(words, log);
+    const int code = unlha::runCommand(words, log, unlha::registeredProgressSink());
     std::fflush(stderr);
     printLog(log.text());
     if (code == unlha::result::BadCommandLine)

@@ -28,10 +28,10 @@ struct ArchiveSession {
         folder.makeFolder("backup");
     }
 
-    std::unique_ptr<TForm1> open()
+    std::unique_ptr<TForm1> open(std::unique_ptr<Archiver> archiver = linkedArchiver())
     {
         application().setArguments({});
-        auto window = std::make_unique<TForm1>();
+        auto window = std::make_unique<TForm1>(std::move(archiver));
         markBoxes();
         return window;
     }
@@ -54,15 +54,6 @@ inline void showGames(TForm1& window, const std::vector<GameEntry>& games)
         window.Games[i] = games[i];
         appendLine(*window.ListBox1, games[i].Title);
     }
-}
-
-// The file arguments the definition reader builds for `files` in `folder`.
-inline std::string fileArgs(const std::string& folder, const std::vector<std::string>& files)
-{
-    std::string args;
-    for (const std::string& file : files)
-        args += "\"" + folder + file + "\" ";
-    return args;
 }
 
 inline std::vector<std::string> lines(const QListWidget& list)

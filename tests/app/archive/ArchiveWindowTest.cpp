@@ -36,7 +36,7 @@ struct Session : ArchiveSession {
     {
         for (const std::string& name : archives)
             folder.writeFile("backup/" + name, std::string(1, '\0'));  // an archive without members: its end marker
-        window = open();
+        window = open(archiver.handle());
     }
 
     // Runs a command as its menu item does: an escaping error is shown.
@@ -72,9 +72,9 @@ std::vector<int> toRows(const QList<int>& rows)
     return {rows.begin(), rows.end()};
 }
 
-const GameEntry SampleQuest{"Sample Quest", "/s/q/", "system.dat", fileArgs("/s/q/", {"first.sav", "third.sav"})};
-const GameEntry SameEmpty{"Same", "/s/e/", "check", ""};
-const GameEntry SameOther{"Same", "/s/b/", "check", fileArgs("/s/b/", {"b.sav"})};
+const GameEntry SampleQuest{"Sample Quest", "/s/q/", "system.dat", {"first.sav", "third.sav"}};
+const GameEntry SameEmpty{"Same", "/s/e/", "check", {}};
+const GameEntry SameOther{"Same", "/s/b/", "check", {"b.sav"}};
 
 }  // namespace
 
@@ -503,12 +503,13 @@ void ArchiveWindowTest::failedCommandsAreNamedInTheNotice()
         &TForm1::backup1Click, &TForm1::backup2Click, &TForm1::restore1Click, &TForm1::restore2Click};
     Session session({"Broken A.lzh", "Good.lzh", "壊れた B.lzh"});
     const std::vector<GameEntry> games{
-        {"Broken A", "/s/a/", "c", ""}, {"Good", "/s/g/", "c", ""}, {"壊れた B", "/s/b/", "c", ""}};
+        {"Broken A", "/s/a/", "c", {}}, {"Good", "/s/g/", "c", {}}, {"壊れた B", "/s/b/", "c", {}}};
     showGames(*session.window, games);
     select(*session.window->ListBox1, {0, 1, 2});
     select(*session.window->ListBox2, {0, 1, 2});
+    session.archiver.failures = {{unlha::FailureKind::BadCommandLine}};
     session.archiver.onRun = [&](const std::string& commandLine) {
-        session.archiver.result = commandLine.find("Good") == std::string::npos ? 5 : 0;
+        session.archiver.result = commandLine.find("Good") == std::string::npos ? 1 : 0;
     };
     session.boxes.answerNext(IdYes);
 
@@ -518,8 +519,8 @@ void ArchiveWindowTest::failedCommandsAreNamedInTheNotice()
     const ShownBox notice = session.commandBoxes().back();
     QCOMPARE(notice.text,
         finished.toStdString() +
-            "\n\n次の処理に失敗しました：\nBroken A：アーカイブを書き込めません\n"
-            "壊れた B：アーカイブを書き込めません");
+            "\n\n次の処理に失敗しました：\nBroken A：コマンドラインが正しくありません\n"
+            "壊れた B：コマンドラインが正しくありません");
     QCOMPARE(notice.caption, Title);
     QCOMPARE(notice.flags, 48);
 }
@@ -528,7 +529,8 @@ void ArchiveWindowTest::failedBatchBackupGoesToStandardError()
 {
     Session session;
     session.window->BatchMode = true;
-    showGames(*session.window, {SampleQuest, {"Broken", "/s/x/", "c", ""}});
+    showGames(*session.window, {SampleQuest, {"Broken", "/s/x/", "c", {}}});
+    session.archiver.failures = {{unlha::FailureKind::NothingToPack}};
     session.archiver.onRun = [&](const std::string& commandLine) {
         session.archiver.result = commandLine.find("Broken") == std::string::npos ? 0 : 6;
     };
@@ -549,7 +551,7 @@ void ArchiveWindowTest::namesWithDoubleQuotesAreNeverRun()
     // Between the command's quotes a quote would end the path early and name
     // another archive, so these are reported instead of run.
     Session session({"say \"hi\".lzh", "Good.lzh"});
-    showGames(*session.window, {{"Quote \" Game", "/s/q/", "c", ""}, SameOther});
+    showGames(*session.window, {{"Quote \" Game", "/s/q/", "c", {}}, SameOther});
     session.boxes.answerNext(IdYes);
     session.boxes.answerNext(IdOk);
     session.boxes.answerNext(IdYes);
@@ -587,7 +589,7 @@ void ArchiveWindowTest::backupsThatWouldNotPackAreNeverRun()
     std::streambuf* standardError = std::cerr.rdbuf(captured.rdbuf());
     session.run(&TForm1::backup1Click);
     session.window->ArchiveCommand = "A";
-    showGames(*session.window, {{"../../elsewhere/Escaped", "/s/q/", "c", ""}, SameOther});
+    showGames(*session.window, {{"../../elsewhere/Escaped", "/s/q/", "c", {}}, SameOther});
     session.run(&TForm1::backup1Click);
     std::cerr.rdbuf(standardError);
 

@@ -52,7 +52,7 @@ struct Program {
         folder.writeFile("DataFile/" + fileName, text);
     }
 
-    std::unique_ptr<TForm1> start() const { return std::make_unique<TForm1>(); }
+    std::unique_ptr<TForm1> start() { return std::make_unique<TForm1>(borrowed(archiver)); }
 };
 
 QStringList shownLines(const TForm1& window)
@@ -126,7 +126,7 @@ void GameListWindowTest::startUpListsAcceptedGamesInNameOrder()
     QCOMPARE(titles(*window), (std::vector<std::string>{"Alpha", "Beta", "Beta", "Gamma"}));
     const std::string betaSaves = program.saveFolder("b2.txt") + "/";
     QCOMPARE(window->Games[2].Folder, betaSaves);
-    QCOMPARE(window->Games[2].FileArgs, "\"" + betaSaves + "a.sav\" \"" + betaSaves + "b.sav\" ");
+    QCOMPARE(window->Games[2].FileLines, (std::vector<std::string>{"a.sav", "b.sav"}));
     QVERIFY(program.boxes.shown().empty());
     expectNothingCurrent(*window);
 }

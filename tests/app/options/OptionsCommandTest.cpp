@@ -41,7 +41,7 @@ struct Window {
     {
         folder.makeFolder("DataFile");
         folder.writeFile("backup/old.lzh", "");
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(borrowed(archiver));
     }
 
     QStringList archiveLines() const

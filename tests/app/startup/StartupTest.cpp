@@ -47,7 +47,7 @@ struct Start {
     std::unique_ptr<TForm1> window(std::vector<std::string> arguments = {})
     {
         application().setArguments(std::move(arguments));
-        return std::make_unique<TForm1>();
+        return std::make_unique<TForm1>(borrowed(archiver));
     }
 };
 

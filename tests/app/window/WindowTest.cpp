@@ -69,7 +69,7 @@ struct Session {
         application().setHelpFile(helpFile.empty() ? folder / "missing/vesk.hlp" : helpFile);
         previousOpener = replacePopupOpener([this](QMenu& menu, const QPoint& at) { popups.push_back({&menu, at}); });
         previousRunner = setModalRunner([this](TForm2&) { ++optionDialogs; });
-        window = std::make_unique<TForm1>();
+        window = std::make_unique<TForm1>(borrowed(archiver));
         boxesAtStart = boxes.shown().size();
         window->show();
         QApplication::setActiveWindow(window.get());

@@ -37,3 +37,18 @@ TEST(CommandLine, Restore)
     EXPECT_EQ(
         vesk::restoreCommandLine("-n", "/p/backup/", "Sample Quest"), "x -+ -u0 -n \"/p/backup/Sample Quest.lzh\"");
 }
+
+// The file arguments are built from the definition's folder and lines: each a
+// double quote, the folder, the line, a double quote and a blank.
+TEST(CommandLine, FileArgsFromTheFileLines)
+{
+    const vesk::GameEntry sample{
+        "Sample Quest", "C:/Games/SampleQuest/Save/", "system.dat", {"first.sav", "third.sav"}};
+    const std::string args = vesk::fileArgs(sample);
+    EXPECT_EQ(args, "\"C:/Games/SampleQuest/Save/first.sav\" \"C:/Games/SampleQuest/Save/third.sav\" ");
+    EXPECT_EQ(args.size(), 76u);
+    // Blanks and quotes within a line are taken as they are.
+    EXPECT_EQ(vesk::fileArgs({"T", "my saves//", "c", {"slot 1.sav", " ", "*.*"}}),
+        "\"my saves//slot 1.sav\" \"my saves// \" \"my saves//*.*\" ");
+    EXPECT_EQ(vesk::fileArgs({"T", "save/", "c", {}}), "");
+}

@@ -1,6 +1,5 @@
 #include "SaveSet.h"
 
-#include "archive/ArchiveMembers.h"
 #include "archive/History.h"
 #include "archive/HistoryName.h"
 
@@ -31,9 +30,9 @@ int backUpKeeping(const SaveSet& set, int keep, const std::vector<std::string>& 
     vesk::LinkFile link = {})
 {
     Generation generation(set.archive(), vesk::historyFolder(set.backupFolder(), set.title()), keep, std::move(link));
-    const int result = set.backUp(names, command);
-    generation.settle();
-    return result;
+    const unlha::Outcome outcome = set.backUpTelling(names, command);
+    generation.settle(outcome.pack.archiveChanged);
+    return outcome.code;
 }
 
 std::string history(const SaveSet& set)
@@ -49,15 +48,15 @@ TEST(Generation, TheReplacedArchiveIsKeptUnderTheTimeItWasWritten)
     set.save("first.sav", "one");
     ASSERT_EQ(set.backUp({"first.sav"}), 0);
     set.setTime("backup/Sample Quest.lzh", 1700000500);
-    const auto before = vesk::archiveMembers(set.archive());
+    const std::string before = set.read("backup/Sample Quest.lzh");
 
     set.save("first.sav", "two", 1700000600);
     ASSERT_EQ(backUpKeeping(set, 5, {"first.sav"}), 0);
 
     const std::string kept = history(set) + vesk::historyStamp(1700000500) + ".lzh";
     ASSERT_EQ(SaveSet::namesIn(history(set)), std::vector<std::string>{vesk::historyStamp(1700000500) + ".lzh"});
-    EXPECT_TRUE(vesk::sameMembers(vesk::archiveMembers(kept), before));
-    EXPECT_FALSE(vesk::sameMembers(vesk::archiveMembers(set.archive()), before));
+    EXPECT_EQ(set.read("backup/history/Sample Quest/" + vesk::historyStamp(1700000500) + ".lzh"), before);
+    EXPECT_NE(set.read("backup/Sample Quest.lzh"), before);
     EXPECT_EQ(mtimeOf(kept), 1700000500);
 }
 
@@ -160,7 +159,7 @@ TEST(Generation, DotTitlesKeepAndTrimNothingOutsideTheirFolder)
         const std::string folder = vesk::historyFolder(set.backupFolder(), title);
         for (int i = 0; i < 3; ++i) {
             Generation nothingYet(set.backupFolder() + title + ".lzh", folder, 1);
-            nothingYet.settle();
+            nothingYet.settle(false);
         }
         set.write("backup/" + title + ".lzh", "its own archive");
         try {

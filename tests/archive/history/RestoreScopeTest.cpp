@@ -12,28 +12,22 @@ using vesk::GameEntry;
 
 namespace {
 
-unlha::Member member(const std::string& path)
+unlha::ListedMember member(const std::string& path)
 {
-    unlha::Member m;
-    m.methodId = path.ends_with("/") ? "-lhd-" : "-lh5-";
-    m.path = path;
-    return m;
+    return {path, 0, path.ends_with("/")};
 }
 
 GameEntry definition(const std::string& folder, const std::vector<std::string>& fileLines)
 {
-    GameEntry entry{"Sample Quest", folder, "check.dat", ""};
-    for (const std::string& line : fileLines)
-        entry.FileArgs += "\"" + folder + line + "\" ";
-    return entry;
+    return {"Sample Quest", folder, "check.dat", fileLines};
 }
 
 // The steps before restoring the game's archive from the backup folder.
 std::optional<std::string> prepare(const SaveSet& set)
 {
     vesk::PreparedRestore prepared;
-    return vesk::prepareRestore(
-        {set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0, prepared);
+    return vesk::prepareRestore(SaveSet::archiver(), {set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest",
+        set.archive(), 0, prepared);
 }
 
 }  // namespace
@@ -107,7 +101,7 @@ TEST(DefinitionScan, FindsEveryWellFormedDefinitionOfTheTitleInstalledOrNot)
     const std::vector<GameEntry> found = vesk::definitionsTitled(set.definitionFolder(), "Sample Quest");
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].Folder, set.saveFolder());
-    EXPECT_EQ(found[0].FileArgs, "\"" + set.saveFolder() + "first.sav\" ");
+    EXPECT_EQ(found[0].FileLines, std::vector<std::string>{"first.sav"});
     EXPECT_EQ(found[1].Folder, set.path() + "elsewhere/");
 }
 
@@ -169,7 +163,7 @@ TEST(RestoreSafety, AnUnreadableArchiveIsRefusedWithTheReason)
     set.write("backup/Sample Quest.lzh", "not an archive at all, but long enough to be read as one");
     const auto refusal = prepare(set);
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(*refusal, "アーカイブが壊れています");
+    EXPECT_EQ(*refusal, "アーカイブ " + set.archive() + " が壊れています（ヘッダーが壊れています）");
     std::filesystem::remove(set.archive());
-    EXPECT_EQ(prepare(set), "アーカイブが見つかりません");
+    EXPECT_EQ(prepare(set), "アーカイブ " + set.archive() + " が見つかりません");
 }

@@ -1,6 +1,5 @@
 #include "SaveSet.h"
 
-#include "archive/ArchiveMembers.h"
 #include "archive/ArchiveOperation.h"
 #include "archive/HistoryName.h"
 #include "archive/HistorySteps.h"
@@ -17,8 +16,8 @@ std::optional<std::string> prepare(const SaveSet& set, int keep, const std::stri
     const std::string& name, std::time_t now = RestoreTime)
 {
     vesk::PreparedRestore prepared;
-    auto refusal = vesk::prepareRestore(
-        {set.definitionFolder(), keep}, backupFolder, name, backupFolder + name + ".lzh", now, prepared);
+    auto refusal = vesk::prepareRestore(SaveSet::archiver(), {set.definitionFolder(), keep}, backupFolder, name,
+        backupFolder + name + ".lzh", now, prepared);
     if (!refusal)
         vesk::finishRestore({set.definitionFolder(), keep}, backupFolder, prepared, true);
     return refusal;
@@ -56,7 +55,7 @@ TEST(SafetyCopy, RestoringItBringsBackTheStateBeforeTheRestore)
     const std::string history = vesk::historyFolder(set.backupFolder(), set.title());
     ASSERT_EQ(SaveSet::namesIn(history), std::vector<std::string>{safetyCopyName() + ".lzh"});
     std::vector<std::string> kept;
-    for (const unlha::Member& member : vesk::archiveMembers(history + safetyCopyName() + ".lzh"))
+    for (const unlha::ListedMember& member : unlha::listMembers(history + safetyCopyName() + ".lzh").members)
         kept.push_back(member.path);
     EXPECT_EQ(kept, (std::vector<std::string>{set.saveFolder() + "first.sav", set.saveFolder() + "second.sav"}));
 
@@ -149,8 +148,8 @@ TEST(SafetyCopy, AFailedRestoreLeavesTheHistoryAsItWas)
     set.save("first.sav", "live");
 
     for (int attempt = 0; attempt < 5; ++attempt) {
-        vesk::ArchiveOperation restore =
-            vesk::restoreOperation({}, vesk::restoreSafety(set.backupFolder(), {set.definitionFolder(), 5}));
+        vesk::ArchiveOperation restore = vesk::restoreOperation(SaveSet::archiver(), {},
+            vesk::restoreSafety(SaveSet::archiver(), set.backupFolder(), {set.definitionFolder(), 5}));
         restore.run(vesk::restoreTask({set.backupFolder(), "a", "-n"}, vesk::archiveNamed(set.title())), 1, 1);
         ASSERT_EQ(restore.result().failures.size(), 1u);
     }

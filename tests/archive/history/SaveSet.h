@@ -1,6 +1,7 @@
 #pragma once
 #include "TempFolder.h"
 
+#include "archive/Archiver.h"
 #include "archive/CommandLine.h"
 #include "unlha/command/Unlha.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,10 +68,24 @@ public:
 
     int backUp(const std::vector<std::string>& names, const std::string& command = "a") const
     {
-        return run(vesk::backupCommandLine(command, "-n", backupFolder(), title_, fileArgs(names)));
+        return backUpTelling(names, command).code;
     }
 
-    static int run(const std::string& commandLine) { return Unlha(nullptr, commandLine.c_str(), nullptr, 0); }
+    // The same backup, with what the archiver says it did.
+    unlha::Outcome backUpTelling(const std::vector<std::string>& names, const std::string& command = "a") const
+    {
+        return unlha::runCommandLine(vesk::backupCommandLine(command, "-n", backupFolder(), title_, fileArgs(names)))
+            .outcome;
+    }
+
+    // The linked archiver, as the program hands it to its operations.
+    static vesk::Archiver& archiver()
+    {
+        static const std::unique_ptr<vesk::Archiver> linked = vesk::linkedArchiver();
+        return *linked;
+    }
+
+    static int run(const std::string& commandLine) { return unlha::runCommandLine(commandLine).outcome.code; }
 
     static int restore(const std::string& archivePath) { return run("x -+ -u0 -n \"" + archivePath + "\""); }
 

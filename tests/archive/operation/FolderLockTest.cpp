@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +21,8 @@ std::vector<std::string> reasonsOfLockedRun(const std::string& folder, std::chro
 {
     TaskHooks hooks = withFolderLock(
         folder, {{[](const ArchiveTask&) -> std::optional<std::string> { return "stopped here"; }}, {}}, wait);
-    ArchiveOperation locked(hooks.steps, {}, hooks.finishes);
+    const std::unique_ptr<Archiver> archiver = linkedArchiver();
+    ArchiveOperation locked(*archiver, hooks.steps, {}, hooks.finishes);
     locked.run(restoreTask({folder, "a", "-n"}, archiveNamed("Game")), 1, 2);
     locked.run(restoreTask({folder, "a", "-n"}, archiveNamed("Other")), 2, 2);
     std::vector<std::string> reasons;

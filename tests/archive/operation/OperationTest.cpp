@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <utility>
 
@@ -14,22 +15,19 @@ namespace {
 
 const ArchiveSettings Settings{"/b/", "a", ""};
 
-// Stands in for the archiver while it lives: records every command line,
-// reports the members it is given as done in two halves, and answers each
-// command with the outcome set for the command's archive word.
+// Stands in for the archiver: records every command line, reports the
+// members it is given as done in two halves, and answers each command with
+// the outcome set for the command's archive word.
 class ScriptedArchiver : public Archiver {
 public:
-    ScriptedArchiver() { installArchiver(this); }
-    ~ScriptedArchiver() override { installArchiver(nullptr); }
-
     std::uint16_t version() override { return 200; }
 
-    ArchiverOutcome run(const std::string& commandLine, const MemberProgress& progress) override
+    unlha::Outcome run(const std::string& commandLine, const MemberProgress& progress) override
     {
         commandLines.push_back(commandLine);
         progressGiven.push_back(static_cast<bool>(progress));
         if (progress)
-            for (const auto& [member, size] : members) {
+            for (const auto& [member, size] : reported) {
                 progress(member, 0, size);
                 progress(member, size / 2, size);
                 progress(member, size, size);
@@ -40,19 +38,34 @@ public:
         return {};
     }
 
-    std::uint64_t unpackedBytes(const std::string& archivePath) override
+    unlha::Listing members(const std::string& archivePath) override
     {
         measured.push_back(archivePath);
-        return unpacked;
+        unlha::Listing listing;
+        listing.members.push_back({"/s/all", unpacked, false});
+        return listing;
     }
 
     std::vector<std::string> commandLines;
     std::vector<bool> progressGiven;
-    std::vector<std::pair<std::string, std::uint64_t>> members;
-    std::map<std::string, ArchiverOutcome> outcomes;
+    std::vector<std::pair<std::string, std::uint64_t>> reported;
+    std::map<std::string, unlha::Outcome> outcomes;
     std::uint64_t unpacked = 0;
     std::vector<std::string> measured;
 };
+
+unlha::Outcome failed(int code, unlha::Failure failure)
+{
+    unlha::Outcome outcome;
+    outcome.code = code;
+    outcome.failures.push_back(std::move(failure));
+    return outcome;
+}
+
+GameEntry game(const std::string& title, const std::string& folder = "/s/", std::vector<std::string> lines = {})
+{
+    return {title, folder, "", std::move(lines)};
+}
 
 std::vector<std::string> failureLines(const OperationResult& result)
 {
@@ -67,14 +80,14 @@ std::vector<std::string> failureLines(const OperationResult& result)
 TEST(Backup, RunsEachGameInTurnAndKeepsWhyOthersFailed)
 {
     ScriptedArchiver fake;
-    fake.outcomes["/b/Broken\""] = {7, "error: cannot read /s/x/a.sav: Permission denied\n"};
-    fake.outcomes["/b/Empty\""] = {6, "error: nothing to pack: no archive created\n"};
-    ArchiveOperation backup = backupOperation({});
+    fake.outcomes["/b/Broken\""] = failed(7, {unlha::FailureKind::SourceUnreadable, "/s/x/a.sav", EACCES});
+    fake.outcomes["/b/Empty\""] = failed(6, {unlha::FailureKind::NothingToPack, "/b/Empty.lzh"});
+    ArchiveOperation backup = backupOperation(fake, {});
 
-    const std::vector<std::pair<std::string, std::string>> games{
-        {"Good", "\"/s/g/a.sav\" "}, {"Broken", "\"/s/x/a.sav\" "}, {"Empty", ""}, {"Good 2", ""}};
+    const std::vector<GameEntry> games{
+        game("Good", "/s/g/", {"a.sav"}), game("Broken", "/s/x/", {"a.sav"}), game("Empty"), game("Good 2")};
     for (std::size_t i = 0; i < games.size(); ++i)
-        backup.run(backupTask(Settings, games[i].first, games[i].second), static_cast<int>(i) + 1, 4);
+        backup.run(backupTask(Settings, games[i]), static_cast<int>(i) + 1, 4);
 
     EXPECT_EQ(fake.commandLines,
         (std::vector<std::string>{"a  -+ -x1 \"/b/Good\" \"/s/g/a.sav\" ", "a  -+ -x1 \"/b/Broken\" \"/s/x/a.sav\" ",
@@ -90,13 +103,13 @@ TEST(Backup, RunsEachGameInTurnAndKeepsWhyOthersFailed)
 TEST(Backup, NothingChangedWhenEveryCommandFailed)
 {
     ScriptedArchiver fake;
-    fake.outcomes["-x1"] = {5, ""};
-    ArchiveOperation backup = backupOperation({});
-    backup.run(backupTask(Settings, "Game", ""), 1, 1);
+    fake.outcomes["-x1"] = failed(5, {unlha::FailureKind::ArchiveNotWritten, "/b/Game.lzh"});
+    ArchiveOperation backup = backupOperation(fake, {});
+    backup.run(backupTask(Settings, game("Game")), 1, 1);
     EXPECT_FALSE(backup.result().changed);
-    EXPECT_EQ(failureLines(backup.result()), std::vector<std::string>{"Game：アーカイブを書き込めません"});
+    EXPECT_EQ(failureLines(backup.result()), std::vector<std::string>{"Game：アーカイブ /b/Game.lzh を書き込めません"});
 
-    ArchiveOperation none = backupOperation({});
+    ArchiveOperation none = backupOperation(fake, {});
     EXPECT_FALSE(none.result().changed);
     EXPECT_TRUE(none.result().failures.empty());
 }
@@ -123,8 +136,8 @@ TEST(Backup, RunsOnlyPackingCommandWords)
     };
     for (const Case& c : cases) {
         ScriptedArchiver fake;
-        ArchiveOperation backup = backupOperation({});
-        const ArchiveTask task = backupTask({"/b/", c.archiveCommand, "-n"}, "Game", "\"/s/a\" ");
+        ArchiveOperation backup = backupOperation(fake, {});
+        const ArchiveTask task = backupTask({"/b/", c.archiveCommand, "-n"}, game("Game", "/s/", {"a"}));
         backup.run(task, 1, 1);
         if (c.refusal.empty()) {
             EXPECT_EQ(fake.commandLines, std::vector<std::string>{task.commandLine}) << c.archiveCommand;
@@ -140,12 +153,12 @@ TEST(Backup, RunsOnlyPackingCommandWords)
 TEST(Backup, NamesThatWouldLeaveTheArchivePathAreRefused)
 {
     ScriptedArchiver fake;
-    ArchiveOperation backup = backupOperation({});
-    backup.run(backupTask(Settings, "../../elsewhere/Escaped", "\"/s/a\" "), 1, 4);
-    backup.run(backupTask(Settings, "Say \"hi\"", "\"/s/a\" "), 2, 4);
-    backup.run(backupTask({"/b\"x/", "a", ""}, "Game", "\"/s/a\" "), 3, 4);
+    ArchiveOperation backup = backupOperation(fake, {});
+    backup.run(backupTask(Settings, game("../../elsewhere/Escaped", "/s/", {"a"})), 1, 4);
+    backup.run(backupTask(Settings, game("Say \"hi\"", "/s/", {"a"})), 2, 4);
+    backup.run(backupTask({"/b\"x/", "a", ""}, game("Game", "/s/", {"a"})), 3, 4);
     // Dots alone stay inside the folder: "/b/..".lzh is a file there.
-    backup.run(backupTask(Settings, "..", "\"/s/a\" "), 4, 4);
+    backup.run(backupTask(Settings, game("..", "/s/", {"a"})), 4, 4);
 
     EXPECT_EQ(fake.commandLines, std::vector<std::string>{"a  -+ -x1 \"/b/..\" \"/s/a\" "});
     EXPECT_EQ(failureLines(backup.result()),
@@ -156,8 +169,8 @@ TEST(Backup, NamesThatWouldLeaveTheArchivePathAreRefused)
 TEST(Restore, RunsEachArchiveAndRefusesQuotedNames)
 {
     ScriptedArchiver fake;
-    fake.outcomes["Damaged"] = {4, "error: CRC error in /s/d/a.sav (nothing was extracted)\n"};
-    ArchiveOperation restore = restoreOperation({});
+    fake.outcomes["Damaged"] = failed(4, {unlha::FailureKind::MemberCorrupt, "/s/d/a.sav"});
+    ArchiveOperation restore = restoreOperation(fake, {});
     restore.run(restoreTask(Settings, {"Good", "Good.LZH"}), 1, 3);
     restore.run(restoreTask(Settings, {"say \"hi\"", "say \"hi\".lzh"}), 2, 3);
     restore.run(restoreTask({"/b/", "ua=x", "-n"}, archiveNamed("Damaged")), 3, 3);
@@ -185,7 +198,7 @@ TEST(Operation, StepsRunInOrderBeforeTheArchiverAndTheFirstRefusalStopsTheTask)
             return "古すぎます";
         return std::nullopt;
     };
-    ArchiveOperation operation({note, refuseOld}, {});
+    ArchiveOperation operation(fake, {note, refuseOld}, {});
     operation.run(restoreTask(Settings, archiveNamed("Old")), 1, 2);
     operation.run(restoreTask(Settings, archiveNamed("New")), 2, 2);
 
@@ -201,13 +214,12 @@ TEST(Progress, ReportsTheWholeGameMeasuredFromItsSaveFiles)
     saves.write("folder/b.sav", std::string(30, 'b'));
     saves.write("folder/deeper/c.sav", std::string(20, 'c'));
     ScriptedArchiver fake;
-    fake.members = {{saves / "a.sav", 100}, {saves / "folder/b.sav", 30}, {saves / "folder/deeper/c.sav", 20}};
+    fake.reported = {{saves / "a.sav", 100}, {saves / "folder/b.sav", 30}, {saves / "folder/deeper/c.sav", 20}};
     std::vector<ArchiveProgress> reports;
-    ArchiveOperation backup = backupOperation([&](const ArchiveProgress& progress) { reports.push_back(progress); });
+    ArchiveOperation backup =
+        backupOperation(fake, [&](const ArchiveProgress& progress) { reports.push_back(progress); });
 
-    const std::string fileArgs =
-        "\"" + saves / "a.sav" + "\" \"" + saves / "folder" + "\" \"" + saves / "gone.sav" + "\" ";
-    backup.run(backupTask(Settings, "Game", fileArgs), 2, 3);
+    backup.run(backupTask(Settings, game("Game", saves.path(), {"a.sav", "folder", "gone.sav"})), 2, 3);
 
     ASSERT_EQ(reports.size(), std::size_t(9));
     for (const ArchiveProgress& report : reports) {
@@ -224,18 +236,28 @@ TEST(Progress, ReportsTheWholeGameMeasuredFromItsSaveFiles)
     EXPECT_EQ(fake.progressGiven, std::vector<bool>{true});
 }
 
+// Wildcards match as the archiver matches them: letter case aside, "*.*"
+// for every name, and a matched folder with all below it.
 TEST(Progress, WildcardsCountTheFilesTheyMatch)
 {
     TempFolder saves;
     saves.write("one.SAV", std::string(10, '1'));
     saves.write("two.sav", std::string(20, '2'));
     saves.write("notes.txt", std::string(40, 'n'));
-    ScriptedArchiver fake;
-    fake.members = {{"x", 1}};
-    std::uint64_t total = 0;
-    ArchiveOperation backup = backupOperation([&](const ArchiveProgress& progress) { total = progress.total; });
-    backup.run(backupTask(Settings, "Game", "\"" + saves / "*.sav" + "\" "), 1, 1);
-    EXPECT_EQ(total, 30u);
+    saves.write("slots/a", std::string(100, 'a'));
+    const struct {
+        const char* line;
+        std::uint64_t total;
+    } cases[] = {{"*.sav", 30}, {"*.*", 170}, {"*", 170}, {"s?ots", 100}, {"none*", 0}};
+    for (const auto& c : cases) {
+        ScriptedArchiver fake;
+        fake.reported = {{"x", 1}};
+        std::uint64_t total = 0;
+        ArchiveOperation backup =
+            backupOperation(fake, [&](const ArchiveProgress& progress) { total = progress.total; });
+        backup.run(backupTask(Settings, game("Game", saves.path(), {c.line})), 1, 1);
+        EXPECT_EQ(total, c.total) << c.line;
+    }
 }
 
 TEST(Progress, RestoreMeasuresTheArchiveOnlyWhenTheArchiverReports)
@@ -243,13 +265,15 @@ TEST(Progress, RestoreMeasuresTheArchiveOnlyWhenTheArchiverReports)
     ScriptedArchiver fake;
     fake.unpacked = 1000;
     std::vector<ArchiveProgress> reports;
-    ArchiveOperation quiet = restoreOperation([&](const ArchiveProgress& progress) { reports.push_back(progress); });
+    ArchiveOperation quiet =
+        restoreOperation(fake, [&](const ArchiveProgress& progress) { reports.push_back(progress); });
     quiet.run(restoreTask(Settings, {"Game", "Game.LZH"}), 1, 1);
     EXPECT_TRUE(reports.empty());
     EXPECT_TRUE(fake.measured.empty());
 
-    fake.members = {{"/s/a", 600}, {"/s/b", 400}};
-    ArchiveOperation restore = restoreOperation([&](const ArchiveProgress& progress) { reports.push_back(progress); });
+    fake.reported = {{"/s/a", 600}, {"/s/b", 400}};
+    ArchiveOperation restore =
+        restoreOperation(fake, [&](const ArchiveProgress& progress) { reports.push_back(progress); });
     restore.run(restoreTask(Settings, {"Game", "Game.LZH"}), 1, 1);
     EXPECT_EQ(fake.measured, std::vector<std::string>{"/b/Game.LZH"});
     ASSERT_EQ(reports.size(), std::size_t(6));
@@ -262,9 +286,10 @@ TEST(Progress, AMeasureThatFallsShortGrowsWithTheWork)
 {
     ScriptedArchiver fake;
     fake.unpacked = 0;
-    fake.members = {{"/s/a", 10}};
+    fake.reported = {{"/s/a", 10}};
     std::vector<ArchiveProgress> reports;
-    ArchiveOperation unknown = restoreOperation([&](const ArchiveProgress& progress) { reports.push_back(progress); });
+    ArchiveOperation unknown =
+        restoreOperation(fake, [&](const ArchiveProgress& progress) { reports.push_back(progress); });
     unknown.run(restoreTask(Settings, archiveNamed("Game")), 1, 1);
     // Unknown stays unknown.
     EXPECT_EQ(reports.back().total, 0u);
@@ -272,7 +297,7 @@ TEST(Progress, AMeasureThatFallsShortGrowsWithTheWork)
     fake.unpacked = 4;
     reports.clear();
     ArchiveOperation shortMeasure =
-        restoreOperation([&](const ArchiveProgress& progress) { reports.push_back(progress); });
+        restoreOperation(fake, [&](const ArchiveProgress& progress) { reports.push_back(progress); });
     shortMeasure.run(restoreTask(Settings, archiveNamed("Game")), 1, 1);
     EXPECT_EQ(reports[1].total, 5u);
     EXPECT_EQ(reports.back().done, 10u);

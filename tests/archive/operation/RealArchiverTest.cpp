@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 using namespace vesk;
 
 namespace {
+
+GameEntry game(const std::string& title, const std::string& folder, std::vector<std::string> lines)
+{
+    return {title, folder, "", std::move(lines)};
+}
 
 std::vector<std::string> reasons(const OperationResult& result)
 {
@@ -20,9 +26,9 @@ std::vector<std::string> reasons(const OperationResult& result)
 
 }  // namespace
 
-// The reasons come from the archiver's own log: the member it found damaged,
-// the folder it could not write to.
-TEST(RealArchiver, FailuresCarryWhatTheLogSays)
+// The reasons come from the archiver's own facts: the member it found
+// damaged, the folder it could not write to.
+TEST(RealArchiver, FailuresCarryTheArchiversFacts)
 {
     TempFolder folder;
     // Bytes that do not compress are stored as they are, so a changed byte
@@ -35,20 +41,22 @@ TEST(RealArchiver, FailuresCarryWhatTheLogSays)
     folder.write("backup/.keep", "");
     const ArchiveSettings settings{folder / "backup/", "a", "-n"};
     const std::string save = folder / "saves/a.sav";
+    const auto archiver = linkedArchiver();
 
-    ArchiveOperation backup = backupOperation({});
-    backup.run(backupTask(settings, "Game", "\"" + save + "\" "), 1, 3);
-    backup.run(backupTask(settings, "Empty", "\"" + folder / "saves/gone.sav" + "\" "), 2, 3);
-    backup.run(backupTask({folder / "missing/", "a", "-n"}, "Lost", "\"" + save + "\" "), 3, 3);
+    ArchiveOperation backup = backupOperation(*archiver, {});
+    backup.run(backupTask(settings, game("Game", folder / "saves/", {"a.sav"})), 1, 3);
+    backup.run(backupTask(settings, game("Empty", folder / "saves/", {"gone.sav"})), 2, 3);
+    backup.run(backupTask({folder / "missing/", "a", "-n"}, game("Lost", folder / "saves/", {"a.sav"})), 3, 3);
     EXPECT_EQ(reasons(backup.result()),
-        (std::vector<std::string>{"圧縮するファイルがありません", "アーカイブを書き込めません（見つかりません）"}));
+        (std::vector<std::string>{"圧縮するファイルがありません",
+            "アーカイブ " + folder / "missing/Lost.lzh" + " を書き込めません（見つかりません）"}));
     EXPECT_TRUE(backup.result().changed);
 
     // A byte of the stored data changed: the member fails its check.
     std::string archive = folder.read("backup/Game.lzh");
     archive[archive.size() - 10] ^= 0x20;
     folder.write("backup/Game.lzh", archive);
-    ArchiveOperation restore = restoreOperation({});
+    ArchiveOperation restore = restoreOperation(*archiver, {});
     restore.run(restoreTask(settings, archiveNamed("Game")), 1, 1);
     EXPECT_EQ(
         reasons(restore.result()), std::vector<std::string>{"アーカイブが壊れています（" + save + " のCRCエラー）"});
@@ -64,23 +72,76 @@ TEST(RealArchiver, ProgressCoversTheWholeArchive)
     folder.write("saves/b.sav", std::string(5000, 'b'));
     folder.write("backup/.keep", "");
     const ArchiveSettings settings{folder / "backup/", "a", ""};
-    const std::string args = "\"" + folder / "saves/a.sav" + "\" \"" + folder / "saves/b.sav" + "\" ";
+    const auto archiver = linkedArchiver();
 
     std::vector<ArchiveProgress> reports;
     const ProgressCallback record = [&](const ArchiveProgress& progress) { reports.push_back(progress); };
-    ArchiveOperation backup = backupOperation(record);
-    backup.run(backupTask(settings, "Game", args), 1, 1);
+    ArchiveOperation backup = backupOperation(*archiver, record);
+    backup.run(backupTask(settings, game("Game", folder / "saves/", {"a.sav", "b.sav"})), 1, 1);
     ASSERT_TRUE(backup.result().failures.empty());
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back().total, 8000u);
     EXPECT_EQ(reports.back().done, 8000u);
 
     reports.clear();
-    ArchiveOperation restore = restoreOperation(record);
+    ArchiveOperation restore = restoreOperation(*archiver, record);
     restore.run(restoreTask(settings, archiveNamed("Game")), 1, 1);
     ASSERT_TRUE(restore.result().failures.empty());
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back().member, folder / "saves/b.sav");
     EXPECT_EQ(reports.back().total, 8000u);
     EXPECT_EQ(reports.back().done, 8000u);
+}
+
+// A line "*.*" takes every name of its folder, folders and all below them,
+// and the progress total counts what the archiver then packs.
+TEST(RealArchiver, ProgressTotalIsWhatAWildcardLinePacks)
+{
+    TempFolder folder;
+    folder.write("saves/slot1.sav", std::string(10'000, '1'));
+    folder.write("saves/noext", std::string(30'000, 'n'));
+    folder.write("saves/sub/deep.dat", std::string(70'000, 'd'));
+    folder.write("backup/.keep", "");
+    const ArchiveSettings settings{folder / "backup/", "a", ""};
+    const auto archiver = linkedArchiver();
+
+    std::uint64_t total = 0;
+    ArchiveOperation backup =
+        backupOperation(*archiver, [&](const ArchiveProgress& progress) { total = progress.total; });
+    backup.run(backupTask(settings, game("Game", folder / "saves/", {"*.*"})), 1, 1);
+    ASSERT_TRUE(backup.result().failures.empty());
+    EXPECT_EQ(total, 110'000u);
+    EXPECT_EQ(unpackedBytes(*archiver, folder / "backup/Game.lzh"), 110'000u);
+}
+
+// Failures provoked from outside reach the notice in Japanese, with the path.
+TEST(RealArchiver, FailuresFromOutsideHaveJapaneseReasons)
+{
+    TempFolder folder;
+    folder.write("saves/a.sav", std::string(5000, 'a'));
+    folder.write("backup/Cut.lzh", "");
+    std::filesystem::create_directories(folder / "backup/Folder.lzh");
+    std::filesystem::create_directories(folder / "saves/sub.sav");
+    const ArchiveSettings settings{folder / "backup/", "a", "-n"};
+    const auto archiver = linkedArchiver();
+
+    // A folder in the archive's place, for the backup and for the restore.
+    ArchiveOperation backup = backupOperation(*archiver, {});
+    backup.run(backupTask(settings, game("Folder", folder / "saves/", {"a.sav"})), 1, 2);
+    backup.run(backupTask(settings, game("Good", folder / "saves/", {"a.sav"})), 2, 2);
+    ArchiveOperation restore = restoreOperation(*archiver, {});
+    restore.run(restoreTask(settings, archiveNamed("Folder")), 1, 3);
+    // A cut archive.
+    restore.run(restoreTask(settings, archiveNamed("Cut")), 2, 3);
+    std::string good = folder.read("backup/Good.lzh");
+    folder.write("backup/Good.lzh", good.substr(0, good.size() / 2));
+    restore.run(restoreTask(settings, archiveNamed("Good")), 3, 3);
+
+    const std::string notAFile =
+        "アーカイブの場所にファイルでないものがあります（" + folder / "backup/Folder.lzh" + "）";
+    EXPECT_EQ(reasons(backup.result()), std::vector<std::string>{notAFile});
+    EXPECT_EQ(reasons(restore.result()),
+        (std::vector<std::string>{notAFile,
+            "アーカイブ " + folder / "backup/Cut.lzh" + " が壊れています（途中で切れています）",
+            "アーカイブ " + folder / "backup/Good.lzh" + " が壊れています（途中で切れています）"}));
 }

@@ -30,7 +30,7 @@ void BitReader::refillSlow()
     while (got < want) {
         std::size_t n = source_.read(buffer_.data() + left + got, want - got);
         if (n == 0)
-            throw FormatError("compressed data is truncated");
+            throw FormatError(Damage::Truncated, "compressed data is truncated");
         got += n;
     }
     unread_ -= got;
@@ -53,7 +53,7 @@ void BitReader::refillSlow()
 void BitReader::checkNotOverrun() const
 {
     if (paddingBits_ > static_cast<std::uint64_t>(count_)) {
-        throw FormatError("compressed data is truncated");
+        throw FormatError(Damage::Truncated, "compressed data is truncated");
     }
 }
 

@@ -19,7 +19,7 @@ int readShortLength(BitReader& in)
     if (len == ShortLengthEscape) {
         while (in.get(1) == 1) {
             if (++len > HuffmanTable::MaxLength)
-                throw FormatError("Huffman code longer than 16 bits");
+                throw FormatError(Damage::Data, "Huffman code longer than 16 bits");
         }
     }
     return len;
@@ -33,12 +33,12 @@ void readShortTable(BitReader& in, HuffmanTable& table, int maxSymbols, int coun
     if (n == 0) {
         int symbol = static_cast<int>(in.get(countBits));
         if (symbol >= maxSymbols)
-            throw FormatError("single-symbol table names an unknown symbol");
+            throw FormatError(Damage::Data, "single-symbol table names an unknown symbol");
         table.single(symbol);
         return;
     }
     if (n > maxSymbols)
-        throw FormatError("Huffman table has too many symbols");
+        throw FormatError(Damage::Data, "Huffman table has too many symbols");
     std::uint8_t lengths[ShortTableRoom] = {};
     for (int i = 0; i < n; ++i) {
         lengths[i] = static_cast<std::uint8_t>(readShortLength(in));
@@ -58,12 +58,12 @@ void readCodeTable(BitReader& in, const HuffmanTable& pre, HuffmanTable& table)
     if (n == 0) {
         int symbol = static_cast<int>(in.get(LiteralLengthCountBits));
         if (symbol >= LiteralLengthSymbols)
-            throw FormatError("single-symbol table names an unknown symbol");
+            throw FormatError(Damage::Data, "single-symbol table names an unknown symbol");
         table.single(symbol);
         return;
     }
     if (n > LiteralLengthSymbols)
-        throw FormatError("Huffman table has too many symbols");
+        throw FormatError(Damage::Data, "Huffman table has too many symbols");
     std::uint8_t lengths[LiteralLengthSymbols] = {};
     int i = 0;
     while (i < n) {
@@ -77,7 +77,7 @@ void readCodeTable(BitReader& in, const HuffmanTable& pre, HuffmanTable& table)
             : t == ShortZeroRun  ? static_cast<int>(in.get(ShortZeroRunBits)) + ShortZeroRunMin
                                  : static_cast<int>(in.get(LongZeroRunBits)) + LongZeroRunMin;
         if (zeros > n - i)
-            throw FormatError("zero run past the end of the Huffman table");
+            throw FormatError(Damage::Data, "zero run past the end of the Huffman table");
         i += zeros;  // lengths[] is already zero there
     }
     table.build(lengths, LiteralLengthSymbols);
@@ -90,7 +90,7 @@ void readBlockHeader(BitReader& in, const MethodFormat& format, BlockHeader& blo
     in.refill();
     block.codeCount = in.get(BlockCodeCountBits);
     if (block.codeCount == 0)
-        throw FormatError("block holds no codes");
+        throw FormatError(Damage::Data, "block holds no codes");
     HuffmanTable pre;
     readShortTable(in, pre, PreTableSymbols, PreTableCountBits, true);
     readCodeTable(in, pre, block.codes);

@@ -17,7 +17,7 @@ void HuffmanTable::build(const std::uint8_t* lengths, int count)
     int perLength[MaxLength + 1] = {};
     for (int s = 0; s < count; ++s) {
         if (lengths[s] > MaxLength)
-            throw FormatError("Huffman code longer than 16 bits");
+            throw FormatError(Damage::Data, "Huffman code longer than 16 bits");
         ++perLength[lengths[s]];
     }
     // Kraft sum in units of 2^-16: a complete code fills the space exactly.
@@ -25,7 +25,7 @@ void HuffmanTable::build(const std::uint8_t* lengths, int count)
     for (int len = 1; len <= MaxLength; ++len)
         space += static_cast<std::uint32_t>(perLength[len]) << (MaxLength - len);
     if (space != (1u << MaxLength))
-        throw FormatError("incomplete or over-subscribed Huffman table");
+        throw FormatError(Damage::Data, "incomplete or over-subscribed Huffman table");
 
     // Symbols in canonical order (by length, then by symbol), so that codes
     // rise steadily and the long codes sharing a 12-bit prefix come together.
@@ -34,7 +34,7 @@ void HuffmanTable::build(const std::uint8_t* lengths, int count)
         offset[len + 1] = offset[len] + perLength[len];
     std::uint16_t order[1024];
     if (count > 1024)
-        throw FormatError("Huffman table too large");
+        throw FormatError(Damage::Data, "Huffman table too large");
     for (int s = 0; s < count; ++s) {
         if (lengths[s] != 0)
             order[offset[lengths[s]]++] = static_cast<std::uint16_t>(s);

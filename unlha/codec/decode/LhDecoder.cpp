@@ -25,7 +25,7 @@ const lh::MethodFormat& compressedFormatOf(Method method)
 {
     const lh::MethodFormat& format = lh::formatOf(method);
     if (!format.compressed())
-        throw FormatError("not a compressed method");
+        throw FormatError(Damage::Method, "not a compressed method");
     return format;
 }
 
@@ -120,7 +120,7 @@ private:
                 }
                 ++distance;
                 if (distance > static_cast<std::size_t>(p - base)) {
-                    throw FormatError("match reaches before the start of the data");
+                    throw FormatError(Damage::Data, "match reaches before the start of the data");
                 }
                 length = std::min(length, static_cast<std::size_t>(limit - p));
                 copyMatch(p, distance, length);

@@ -1,4 +1,5 @@
 #include "ArchiveSession.h"
+#include "FakeArchiver.h"
 #include "MessageTexts.h"
 
 #include "app/ProgressWindow.h"
@@ -85,7 +86,7 @@ struct SaveGame {
         const std::vector<std::string>& files)
     {
         const std::string saves = folder / ("saves/" + subfolder + "/");
-        entry = {title, saves, "check", fileArgs(saves, files)};
+        entry = {title, saves, "check", files};
         for (const std::string& file : files) {
             paths.push_back(saves + file);
             writeBytes(paths.back(), saveData(static_cast<unsigned>(std::hash<std::string>{}(paths.back()))));
@@ -151,15 +152,11 @@ QStringList lhasaMembers(const std::string& archive)
 // windows that are on screen.
 class WatchedArchiver : public Archiver {
 public:
-    WatchedArchiver() { installArchiver(this); }
-    ~WatchedArchiver() override { installArchiver(nullptr); }
-    std::uint16_t version() override { return UnlhaGetVersion(); }
-    ArchiverOutcome run(const std::string& commandLine, const MemberProgress& progress) override
+    std::uint16_t version() override { return library->version(); }
+    unlha::Listing members(const std::string& archivePath) override { return library->members(archivePath); }
+    unlha::Outcome run(const std::string& commandLine, const MemberProgress& progress) override
     {
-        // The library itself runs the command.
-        installArchiver(nullptr);
-        const ArchiverOutcome outcome = archiver().run(commandLine, progress);
-        installArchiver(this);
+        unlha::Outcome outcome = library->run(commandLine, progress);
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (!qobject_cast<ProgressWindow*>(widget) || !widget->isVisible())
                 continue;
@@ -172,6 +169,7 @@ public:
         }
         return outcome;
     }
+    const std::unique_ptr<Archiver> library = linkedArchiver();
     int progressWindows = 0;
     QString lastMember;
     QString lastName;
@@ -182,7 +180,9 @@ public:
 using Handler = void (TForm1::*)(QObject*);
 
 struct Session : ArchiveSession {
-    std::unique_ptr<TForm1> window = open();
+    std::unique_ptr<TForm1> window;
+
+    explicit Session(std::unique_ptr<Archiver> archiver = linkedArchiver()) : window(open(std::move(archiver))) { }
 
     void run(Handler handler, int answer = IdYes)
     {
@@ -204,6 +204,7 @@ private slots:
 
     void restoreBringsBackEveryByteAndTime();
     void updateModePacksOnlyNewerFiles();
+    void anEmptiedSaveIsAWarningInTheNotice();
     void progressWindowOnlyWithoutTheNoDialogSwitch_data();
     void progressWindowOnlyWithoutTheNoDialogSwitch();
     void gamesWithOneTitleShareOneArchive();
@@ -263,7 +264,9 @@ void EndToEndTest::updateModePacksOnlyNewerFiles()
     session.run(&TForm1::backup1Click);
     const Snapshot first = snapshot(game);
 
-    writeBytes(game.paths[0], "played again");
+    // Saves that grow: one that shrank to a few bytes would be a warning.
+    const std::string played = first.bytes[0] + "played again";
+    writeBytes(game.paths[0], played);
     setModified(game.paths[0], first.times[0] + 100);
     writeBytes(game.paths[1], "changed, but not newer");
     setModified(game.paths[1], first.times[1]);
@@ -273,8 +276,25 @@ void EndToEndTest::updateModePacksOnlyNewerFiles()
 
     const std::string extracted = session.folder / "lhasa";
     QCOMPARE(lhasaExtract(session.archive("Game"), extracted), 0);
-    QCOMPARE(readBytes(extracted + game.paths[0]), std::string("played again"));
+    QVERIFY(readBytes(extracted + game.paths[0]) == played);
     QVERIFY(readBytes(extracted + game.paths[1]) == first.bytes[1]);
+}
+
+// A save caught between its truncation and its writing is stored empty: the
+// backup succeeds, and the notice asks the player to look at it.
+void EndToEndTest::anEmptiedSaveIsAWarningInTheNotice()
+{
+    Session session;
+    const SaveGame game(session.folder, "Game", "game", {"slot.sav", "other.sav"});
+    showGames(*session.window, {game.entry});
+    session.run(&TForm1::backup1Click);
+    writeBytes(game.paths[0], "");
+    setModified(game.paths[0], SavedAt + 100);
+    session.run(&TForm1::backup1Click);
+    QCOMPARE(session.lastBox().text,
+        "バックアップ終了しました\n\n次のセーブデータを確認してください：\nGame：" + game.paths[0] +
+            " が空のまま保存されました（前回は空ではありません）");
+    QCOMPARE(session.lastBox().flags, 48);
 }
 
 void EndToEndTest::progressWindowOnlyWithoutTheNoDialogSwitch_data()
@@ -289,8 +309,8 @@ void EndToEndTest::progressWindowOnlyWithoutTheNoDialogSwitch()
 {
     QFETCH(QString, dialogSwitch);
     QFETCH(bool, shown);
-    Session session;
     WatchedArchiver archiver;
+    Session session(borrowed(archiver));
     session.window->DialogSwitch = dialogSwitch.toStdString();
     const SaveGame game(session.folder, "Game", "game", {"a.sav"});
     showGames(*session.window, {game.entry});
@@ -374,11 +394,11 @@ void EndToEndTest::damagedArchiveLeavesTheLiveSave_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("damageReason");
     QTest::newRow("byte changed in the last member") << "flip"
-                                                     << "アーカイブが壊れています";
+                                                     << "が壊れています（";
     QTest::newRow("cut inside the last member") << "truncate"
-                                                << "アーカイブが壊れています";
+                                                << "が壊れています（途中で切れています）";
     QTest::newRow("not an LZH archive") << "replace"
-                                        << "アーカイブが壊れています";
+                                        << "が壊れています（ヘッダーが壊れています）";
 }
 
 void EndToEndTest::damagedArchiveLeavesTheLiveSave()
@@ -406,9 +426,10 @@ void EndToEndTest::damagedArchiveLeavesTheLiveSave()
     session.run(&TForm1::restore2Click);
 
     // A changed byte is a CRC error or a broken stream, as it falls; the
-    // reason names the member when it is the former.
-    const std::string notice = "リストア終了しました" + FailedHeading + "\nGame：" + damageReason.toStdString();
-    QVERIFY2(session.lastBox().text.rfind(notice, 0) == 0, session.lastBox().text.c_str());
+    // reason names the member when it is the former, else the archive.
+    const std::string& text = session.lastBox().text;
+    QVERIFY2(text.rfind("リストア終了しました" + FailedHeading + "\nGame：アーカイブ", 0) == 0, text.c_str());
+    QVERIFY2(text.find(damageReason.toStdString()) != std::string::npos, text.c_str());
     QCOMPARE(session.lastBox().flags, 48);
     const Snapshot after = snapshot(game);
     QVERIFY(after.bytes == live.bytes);
@@ -421,9 +442,9 @@ void EndToEndTest::failedBackupKeepsTheEarlierArchive_data()
     QTest::addColumn<QString>("obstacle");
     QTest::addColumn<QString>("reason");
     QTest::newRow("a folder where the archive goes") << "folder"
-                                                     << "アーカイブの場所にファイルでないものがあります";
+                                                     << "アーカイブの場所にファイルでないものがあります（%1）";
     QTest::newRow("an earlier file that is not an archive") << "not an archive"
-                                                            << "アーカイブが壊れています";
+                                                            << "アーカイブ %1 が壊れています（途中で切れています）";
 }
 
 void EndToEndTest::failedBackupKeepsTheEarlierArchive()
@@ -441,7 +462,9 @@ void EndToEndTest::failedBackupKeepsTheEarlierArchive()
 
     session.run(&TForm1::backup1Click);
 
-    QCOMPARE(session.lastBox().text, "バックアップ終了しました" + FailedHeading + "\nGame：" + reason.toStdString());
+    QCOMPARE(session.lastBox().text,
+        "バックアップ終了しました" + FailedHeading + "\nGame：" +
+            reason.arg(QString::fromStdString(session.archive("Game"))).toStdString());
     QCOMPARE(session.lastBox().flags, 48);
     if (obstacle == "folder")
         QVERIFY(fs::is_directory(session.folder / "backup/Game.lzh/inside"));
@@ -470,7 +493,8 @@ void EndToEndTest::unreadableSaveFileKeepsItsEarlierCopy()
     QVERIFY(chdir(session.folder.path().c_str()) == 0);
     std::copy(relative.begin(), relative.end(), address.sun_path);
     QCOMPARE(bind(socketFile, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    writeBytes(game.paths[0], "newer progress");
+    const std::string progress = first.bytes[0] + "newer progress";
+    writeBytes(game.paths[0], progress);
 
     session.run(&TForm1::backup1Click);
     close(socketFile);
@@ -478,7 +502,7 @@ void EndToEndTest::unreadableSaveFileKeepsItsEarlierCopy()
     QCOMPARE(session.lastBox().flags, 0);
     const std::string extracted = session.folder / "lhasa";
     QCOMPARE(lhasaExtract(session.archive("Game"), extracted), 0);
-    QCOMPARE(readBytes(extracted + game.paths[0]), std::string("newer progress"));
+    QVERIFY(readBytes(extracted + game.paths[0]) == progress);
     QVERIFY(readBytes(extracted + game.paths[1]) == first.bytes[1]);
 }
 
@@ -510,7 +534,8 @@ void EndToEndTest::removedBackupFolder()
 
     // Restore rebuilds no list: its command fails and is named.
     session.run(&TForm1::restore1Click);
-    QCOMPARE(session.lastBox().text, "リストア終了しました" + FailedHeading + "\nGame：アーカイブが見つかりません");
+    QCOMPARE(session.lastBox().text,
+        "リストア終了しました" + FailedHeading + "\nGame：アーカイブ " + session.archive("Game") + " が見つかりません");
     QCOMPARE(readBytes(game.paths[0]), std::string("live"));
 
     // Backup runs its commands, then cannot enter the folder: the error, no notice.
@@ -586,7 +611,8 @@ void EndToEndTest::batchRunWithFailureEndsWithStatus1()
     QCOMPARE(batch.program.exitCode(), 1);
     const QString errors = QString::fromUtf8(batch.program.readAllStandardError());
     QVERIFY2(errors.contains(QString::fromStdString(Title + ": 次の処理に失敗しました：\n" + Title +
-                 ": Blocked：アーカイブの場所にファイルでないものがあります\n")),
+                 ": Blocked：アーカイブの場所にファイルでないものがあります（" + batch.folder / "backup/Blocked.lzh" +
+                 "）\n")),
         qPrintable(errors));
     QVERIFY(batch.folder.exists("backup/Alpha.lzh"));
     QVERIFY(!batch.folder.exists("vesk.ini"));
