@@ -32,7 +32,7 @@ std::optional<std::string> prepare(const SaveSet& set)
 
 }  // namespace
 
-TEST(RestoreScope, MembersInsideTheSaveFolderOrAtNamedPaths)
+TEST(RestoreScope, OnlyWhatTheFileLinesName)
 {
     struct Case {
         const char* member;
@@ -40,14 +40,16 @@ TEST(RestoreScope, MembersInsideTheSaveFolderOrAtNamedPaths)
         bool allowed;
     };
     const Case cases[] = {
-        {"/S/save/first.sav", {}, true},
-        {"/S/save/slot/1.sav", {}, true},
-        {"/S/save/", {}, false},  // the folder itself is named by no file line
+        {"/S/save/first.sav", {"first.sav"}, true},
+        {"/S/save/slot/1.sav", {"slot"}, true},
+        // Inside the save folder, but named by no file line: the game's own program.
+        {"/S/save/game.exe", {"first.sav", "slot"}, false},
+        {"/S/save/", {"first.sav"}, false},  // the folder itself is named by no file line
         {"/S/home/.bashrc", {"first.sav"}, false},
-        {"/S/save2/first.sav", {}, false},  // a sibling that merely shares the prefix
-        {"/S/save/../home/.bashrc", {}, false},
-        {"/S/save/./first.sav", {}, true},
-        {"//S//save/first.sav", {}, true},
+        {"/S/save2/first.sav", {"first.sav"}, false},  // a sibling that merely shares the prefix
+        {"/S/save/../home/.bashrc", {"*.*"}, false},
+        {"/S/save/./first.sav", {"first.sav"}, true},
+        {"//S//save/first.sav", {"first.sav"}, true},
         // A file line may name a path beside the save folder.
         {"/S/config/settings.ini", {"../config/settings.ini"}, true},
         {"/S/config/other.ini", {"../config/settings.ini"}, false},
@@ -65,14 +67,50 @@ TEST(RestoreScope, MembersInsideTheSaveFolderOrAtNamedPaths)
         EXPECT_EQ(!refusal, c.allowed) << c.member;
         if (refusal) {
             EXPECT_NE(refusal->find(vesk::restoredPath(member(c.member))), std::string::npos) << *refusal;
-            EXPECT_NE(refusal->find("/S/save/"), std::string::npos) << *refusal;
+        }
+    }
+}
+
+// Where a destination really lands counts: a link inside the save folder
+// that leads out of it takes nothing outside what the file lines name, while
+// a save folder reached through a link (a Wine prefix's Documents) and a line
+// that names a link restore as they were backed up.
+TEST(RestoreScope, ContainedByRealPaths)
+{
+    SaveSet set;
+    set.write("home/Documents/Game/save1.sav", "x");
+    set.write("home/bin/tool", "x");
+    std::filesystem::create_symlink(set.path() + "home", set.saveFolder() + "outside");
+    std::filesystem::create_directories(set.path() + "prefix");
+    std::filesystem::create_symlink(set.path() + "home/Documents", set.path() + "prefix/Documents");
+    struct Case {
+        std::string member;
+        std::string folder;
+        std::vector<std::string> fileLines;
+        bool allowed;
+    };
+    const std::string wine = set.path() + "prefix/Documents/Game/";
+    const Case cases[] = {
+        {set.saveFolder() + "outside/bin/tool", set.saveFolder(), {"*.*"}, false},
+        {set.saveFolder() + "outside/new.sav", set.saveFolder(), {"*"}, false},
+        {set.saveFolder() + "outside/bin/tool", set.saveFolder(), {"outside"}, true},
+        {wine + "save1.sav", wine, {"save1.sav"}, true},
+        {wine + "slot/new.sav", wine, {"*.*"}, true},
+        {wine + "../../../home/bin/tool", wine, {"*.*"}, false},
+    };
+    for (const Case& c : cases) {
+        const auto refusal =
+            vesk::restoreScopeRefusal("Sample Quest", {definition(c.folder, c.fileLines)}, {member(c.member)});
+        EXPECT_EQ(!refusal, c.allowed) << c.member;
+        if (refusal && c.member.find("outside") != std::string::npos) {
+            EXPECT_NE(refusal->find(set.path() + "home/"), std::string::npos) << *refusal;
         }
     }
 }
 
 TEST(RestoreScope, AnyDefinitionOfTheTitleCountsAndNoneRefuses)
 {
-    const std::vector<GameEntry> two{definition("/S/one/", {}), definition("/S/two/", {})};
+    const std::vector<GameEntry> two{definition("/S/one/", {"a"}), definition("/S/two/", {"b"})};
     EXPECT_FALSE(vesk::restoreScopeRefusal("Sample Quest", two, {member("/S/one/a"), member("/S/two/b")}));
     EXPECT_TRUE(vesk::restoreScopeRefusal("Sample Quest", two, {member("/S/one/a"), member("/S/three/c")}));
     const auto none = vesk::restoreScopeRefusal("Sample Quest", {}, {member("/S/one/a")});
@@ -85,7 +123,7 @@ TEST(RestoreScope, RelativeMembersGoBelowTheCurrentFolder)
 {
     SaveSet set;
     std::filesystem::current_path(set.path());
-    const std::vector<GameEntry> game{definition(set.saveFolder(), {})};
+    const std::vector<GameEntry> game{definition(set.saveFolder(), {"a.sav"})};
     EXPECT_FALSE(vesk::restoreScopeRefusal("Sample Quest", game, {member("save/a.sav")}));
     EXPECT_TRUE(vesk::restoreScopeRefusal("Sample Quest", game, {member("backup/a.sav")}));
 }
