@@ -109,9 +109,9 @@ public:
                 [&] { writer_.addDirectory(s.storedPath, s.mtime, s.mode); });
             same = replaced && sameAs(*replaced, s);
         } else {
-            if (!settling_.wait(s.diskPath))
+            FileContents contents = readSource(s.diskPath, &settling_);
+            if (!settling_.settled())
                 warn({WarningKind::StillChanging, s.diskPath}, "still being written when read: " + s.diskPath);
-            FileContents contents = readSource(s.diskPath);
             if (replaced && !replaced->isDirectory())
                 warnIfShrunk(s.diskPath, replaced->originalSize, contents.bytes.size());
             same = replaced && sameAs(*replaced, contents);

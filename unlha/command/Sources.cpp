@@ -168,9 +168,22 @@ bool sameVersion(const struct stat& a, const struct stat& b)
         "cannot read " + path + ": " + systemError(error));
 }
 
+bool writtenWithin(const struct stat& st, std::chrono::milliseconds span)
+{
+    using namespace std::chrono;
+    const auto written = seconds(st.st_mtim.tv_sec) + nanoseconds(st.st_mtim.tv_nsec);
+    return system_clock::now().time_since_epoch() - written < span;
+}
+
 }  // namespace
 
 bool Settling::wait(const std::string& path)
+{
+    settled_ = waitFor(path);
+    return settled_;
+}
+
+bool Settling::waitFor(const std::string& path)
 {
     using namespace std::chrono;
     struct stat last { };
@@ -207,16 +220,19 @@ void setAfterSourceRead(std::function<void(const std::string& path)> hook)
     afterSourceRead() = std::move(hook);
 }
 
-FileContents readSource(const std::string& path)
+FileContents readSource(const std::string& path, Settling* settling)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        cannotRead(path, errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     for (int attempt = 0; attempt < ReadAttempts; ++attempt) {
+        if (settling)
+            settling->wait(path);
+        // Opened anew each time: a save renamed into place is another file.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            cannotRead(path, errno);
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
         struct stat before { };
         if (::fstat(fd, &before) != 0)
             cannotRead(path, errno);
@@ -249,11 +265,18 @@ FileContents readSource(const std::string& path)
         struct stat after { };
         if (::fstat(fd, &after) != 0)
             cannotRead(path, errno);
-        if (sameVersion(before, after) && done == static_cast<std::size_t>(before.st_size)) {
-            contents.mtime = {before.st_mtim.tv_sec, static_cast<std::uint32_t>(before.st_mtim.tv_nsec)};
-            contents.mode = static_cast<std::uint16_t>(before.st_mode);
-            return contents;
+        if (!sameVersion(before, after) || done != static_cast<std::size_t>(before.st_size))
+            continue;
+        // Written since the wait, and then not again: the version read is
+        // the settled one only if the game has finished with it.
+        if (settling && settling->settled() && writtenWithin(before, SettleQuiet) && settling->wait(path)) {
+            struct stat now { };
+            if (::stat(path.c_str(), &now) == 0 && !sameVersion(now, before))
+                continue;
         }
+        contents.mtime = {before.st_mtim.tv_sec, static_cast<std::uint32_t>(before.st_mtim.tv_nsec)};
+        contents.mode = static_cast<std::uint16_t>(before.st_mode);
+        return contents;
     }
     throw CommandError(result::SourceNotReadable, {FailureKind::SourceKeptChanging, path},
         "cannot read " + path + ": it kept changing while it was read (" + std::to_string(ReadAttempts) + " attempts)");
