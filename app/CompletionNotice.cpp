@@ -14,6 +14,20 @@ std::string failureLine(const TaskFailure& failure)
     return failure.name + "：" + failure.reason;
 }
 
+// A heading and one line per entry.
+std::string section(const char* heading, const std::vector<TaskFailure>& lines)
+{
+    std::string text = heading;
+    for (const TaskFailure& line : lines)
+        text += "\n" + failureLine(line);
+    return text;
+}
+
+std::string failureLines(const OperationResult& result)
+{
+    return section(FailedHeading, result.failures);
+}
+
 }  // namespace
 
 Notice completionNotice(const std::string& finished, const OperationResult& result)
@@ -21,30 +35,29 @@ Notice completionNotice(const std::string& finished, const OperationResult& resu
     if (result.failures.empty() && result.warnings.empty())
         return {finished, MbOk};
     std::string text = finished;
-    if (!result.failures.empty()) {
-        text += std::string("\n\n") + FailedHeading;
-        for (const TaskFailure& failure : result.failures)
-            text += "\n" + failureLine(failure);
-    }
-    if (!result.warnings.empty()) {
-        text += std::string("\n\n") + WarningHeading;
-        for (const TaskFailure& warning : result.warnings)
-            text += "\n" + failureLine(warning);
-    }
+    if (!result.failures.empty())
+        text += "\n\n" + failureLines(result);
+    if (!result.warnings.empty())
+        text += "\n\n" + section(WarningHeading, result.warnings);
     return {text, MbIconWarning};
+}
+
+Notice failureNotice(const OperationResult& result)
+{
+    return {failureLines(result), MbIconWarning};
 }
 
 void reportFailures(std::ostream& out, const std::string& caption, const OperationResult& result)
 {
-    const auto section = [&](const char* heading, const std::vector<TaskFailure>& lines) {
-        if (lines.empty())
+    const auto lines = [&](const char* heading, const std::vector<TaskFailure>& entries) {
+        if (entries.empty())
             return;
         out << caption << ": " << heading << '\n';
-        for (const TaskFailure& line : lines)
-            out << caption << ": " << failureLine(line) << '\n';
+        for (const TaskFailure& entry : entries)
+            out << caption << ": " << failureLine(entry) << '\n';
     };
-    section(FailedHeading, result.failures);
-    section(WarningHeading, result.warnings);
+    lines(FailedHeading, result.failures);
+    lines(WarningHeading, result.warnings);
     out.flush();
 }
 

@@ -20,6 +20,11 @@ struct Notice {
 // "title：warning" each.
 Notice completionNotice(const std::string& finished, const OperationResult& result);
 
+// The notice of a command that says nothing when it succeeds (a deletion):
+// "次の処理に失敗しました：" and one line "name：reason" per failure, with the
+// warning icon.
+Notice failureNotice(const OperationResult& result);
+
 // For a run nobody watches: the same lists on `out`, each line after
 // "<caption>: ".
 void reportFailures(std::ostream& out, const std::string& caption, const OperationResult& result);

@@ -1,4 +1,5 @@
 #pragma once
+#include "archive/ArchiveOperation.h"
 #include "archive/Archiver.h"
 #include "catalogue/GameEntry.h"
 #include "platform/FileList.h"
@@ -6,6 +7,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,9 +25,11 @@ namespace vesk {
 // What a close handler may do with the close: None abandons it.
 enum class CloseAction { None, Hide, Free, Minimize };
 
-// The main window. Its controls and state are public members under their
-// designed names; each handler takes the toolkit's event arguments, Sender
-// first. Every handler reached from a menu, a tab or a list runs through the
+// The main window. Its controls are private members under their designed
+// names, which are also their object names. Its state stays public: the
+// program's entry reads the end status, and tests set up a window's settings
+// and games as start-up would. Each handler takes the toolkit's event
+// arguments, Sender first. Every handler reached from a menu, a tab or a list runs through the
 // one guard, so an error is shown and the window goes on.
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -37,39 +41,11 @@ public:
     explicit TForm1(std::unique_ptr<Archiver> archiver = linkedArchiver(), QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Controls.
-    QFrame* Bevel1;
-    QTabBar* TabControl1;  // a bare tab bar: the lists sit below it, not on pages
-    QListWidget* ListBox1;
-    QListWidget* ListBox2;
-    QStatusBar* StatusBar1;
+    // The hidden file lists of the definition folder and the backup folder.
     FileList FileListBox1{"*.txt"};
     // Archives of titles that begin with "." are listed too; the archiver's
     // temporary files never end in ".lzh".
     FileList FileListBox2{"*.lzh", DotNames::Listed};
-
-    // Main menu. A menu is enabled through its menuAction().
-    QMenuBar* MainMenu1;
-    QMenu* Backup;
-    QAction* backup1;
-    QAction* backup2;
-    QMenu* Restore;
-    QAction* restore1;
-    QAction* restore2;
-    QMenu* k8;
-    QAction* DF;
-    QAction* K2;
-    QAction* N2;
-    QAction* option;
-    QMenu* K3;
-    QAction* K4;
-    QAction* N1;
-    QAction* K5;
-
-    // Popup menu of both lists.
-    QMenu* PopupMenu1;
-    QAction* backup4;
-    QAction* restore4;
 
     // State.
     std::array<GameEntry, MaxGames> Games;
@@ -120,6 +96,45 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Controls: a test finds them by their object names, which are these.
+    QFrame* Bevel1;
+    QTabBar* TabControl1;  // a bare tab bar: the lists sit below it, not on pages
+    QListWidget* ListBox1;
+    QListWidget* ListBox2;
+    QStatusBar* StatusBar1;
+
+    // Main menu. A menu is enabled through its menuAction().
+    QMenuBar* MainMenu1;
+    QMenu* Backup;
+    QAction* backup1;
+    QAction* backup2;
+    QMenu* Restore;
+    QAction* restore1;
+    QAction* restore2;
+    QMenu* k8;
+    QAction* DF;
+    QAction* K2;
+    QAction* N2;
+    QAction* option;
+    QMenu* K3;
+    QAction* K4;
+    QAction* N1;
+    QAction* K5;
+
+    // Popup menu of both lists.
+    QMenu* PopupMenu1;
+    QAction* backup4;
+    QAction* restore4;
+
+    // Which lines of a list a command takes.
+    enum class Lines { All, Selected };
+    // Runs `take` on the lines a command takes, from the top: every line, or
+    // the selected ones, each with its number among them and their count.
+    static void forEachLine(
+        const QListWidget& list, Lines which, const std::function<void(int row, int number, int count)>& take);
+    OperationResult backUp(Lines which);
+    OperationResult restore(Lines which);
+
     std::unique_ptr<Archiver> archiver_;
 
     void buildLayout();

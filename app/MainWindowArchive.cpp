@@ -2,6 +2,7 @@
 
 #include "app/CompletionNotice.h"
 #include "app/ProgressWindow.h"
+#include "archive/ArchiveDeletion.h"
 #include "archive/ArchiveList.h"
 #include "archive/ArchiveOperation.h"
 #include "archive/FolderLock.h"
@@ -12,9 +13,9 @@
 
 #include <QListWidget>
 
-#include <unistd.h>
-
+#include <functional>
 #include <iostream>
+#include <vector>
 
 // The archive list, backup, restore and deletion.
 
@@ -73,6 +74,23 @@ int selectedCount(const QListWidget& list)
     return count;
 }
 
+}  // namespace
+
+// The lines are counted anew before each.
+void TForm1::forEachLine(
+    const QListWidget& list, Lines which, const std::function<void(int row, int number, int count)>& take)
+{
+    int number = 0;
+    for (int i = 0; i < list.count(); ++i) {
+        if (which == Lines::All)
+            take(i, i + 1, list.count());
+        else if (list.item(i)->isSelected())
+            take(i, ++number, selectedCount(list));
+    }
+}
+
+namespace {
+
 const char* const RestoreWarning = "\n\n※注意：既存のデータは上書きされます！！";
 
 }  // namespace
@@ -94,25 +112,44 @@ void TForm1::DFClick(QObject*)
 {
     if (!confirmed("選択しているファイルを削除します。よろしいですか？"))
         return;
-    // A file that cannot be deleted stays and shows again in the rebuilt list.
-    for (int i = 0; i < ListBox2->count(); ++i)
-        if (ListBox2->item(i)->isSelected())
-            unlink((BackupFolder + archiveOnLine(*ListBox2, i).fileName).c_str());
+    std::vector<ArchiveFile> selected;
+    forEachLine(
+        *ListBox2, Lines::Selected, [&](int row, int, int) { selected.push_back(archiveOnLine(*ListBox2, row)); });
+    // A file that cannot be deleted stays, shows again in the rebuilt list,
+    // and is named with the reason.
+    const OperationResult result = deleteArchives(BackupFolder, selected);
     LoadArchiveList();
+    if (!result.failures.empty()) {
+        const Notice notice = failureNotice(result);
+        application().MessageBox(notice.text, application().title(), notice.flags);
+    }
+}
+
+OperationResult TForm1::backUp(Lines which)
+{
+    ProgressDisplay progress(this);
+    ArchiveOperation backup = backupOperation(*archiver_, progress.callback(), backupHooks(*this));
+    forEachLine(*ListBox1, which, [&](int row, int number, int count) {
+        backup.run(backupTask(archiveSettings(*this), Games[row]), number, count);
+    });
+    return backup.result();
+}
+
+OperationResult TForm1::restore(Lines which)
+{
+    ProgressDisplay progress(this);
+    ArchiveOperation restore = restoreOperation(*archiver_, progress.callback(), restoreHooks(*this, *archiver_));
+    forEachLine(*ListBox2, which, [&](int row, int number, int count) {
+        restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, row)), number, count);
+    });
+    return restore.result();
 }
 
 void TForm1::backup1Click(QObject*)
 {
     if (!BatchMode && !confirmed("一括バックアップします。よろしいですか？"))
         return;
-    OperationResult result;
-    {
-        ProgressDisplay progress(this);
-        ArchiveOperation backup = backupOperation(*archiver_, progress.callback(), backupHooks(*this));
-        for (int i = 0; i < ListBox1->count(); ++i)
-            backup.run(backupTask(archiveSettings(*this), Games[i]), i + 1, ListBox1->count());
-        result = backup.result();
-    }
+    const OperationResult result = backUp(Lines::All);
     // Warnings alone are told, and the run still counts as a success.
     if (BatchMode && (!result.failures.empty() || !result.warnings.empty())) {
         BatchFailed = BatchFailed || !result.failures.empty();
@@ -126,17 +163,7 @@ void TForm1::backup1Click(QObject*)
 
 void TForm1::backup2Click(QObject*)
 {
-    OperationResult result;
-    {
-        ProgressDisplay progress(this);
-        ArchiveOperation backup = backupOperation(*archiver_, progress.callback(), backupHooks(*this));
-        const int count = selectedCount(*ListBox1);
-        int number = 0;
-        for (int i = 0; i < ListBox1->count(); ++i)
-            if (ListBox1->item(i)->isSelected())
-                backup.run(backupTask(archiveSettings(*this), Games[i]), ++number, count);
-        result = backup.result();
-    }
+    const OperationResult result = backUp(Lines::Selected);
     FileListBox2.setDirectory(BackupFolder);
     LoadArchiveList();
     LoadGameList();
@@ -147,33 +174,14 @@ void TForm1::restore1Click(QObject*)
 {
     if (!confirmed(std::string("一括リストアします。よろしいですか？") + RestoreWarning))
         return;
-    OperationResult result;
-    {
-        ProgressDisplay progress(this);
-        ArchiveOperation restore = restoreOperation(*archiver_, progress.callback(), restoreHooks(*this, *archiver_));
-        for (int i = 0; i < ListBox2->count(); ++i)
-            restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, i)), i + 1, ListBox2->count());
-        result = restore.result();
-    }
-    notify("リストア終了しました", result);
+    notify("リストア終了しました", restore(Lines::All));
 }
 
 void TForm1::restore2Click(QObject*)
 {
     if (!confirmed(std::string("個別リストアします。よろしいですか？") + RestoreWarning))
         return;
-    OperationResult result;
-    {
-        ProgressDisplay progress(this);
-        ArchiveOperation restore = restoreOperation(*archiver_, progress.callback(), restoreHooks(*this, *archiver_));
-        const int count = selectedCount(*ListBox2);
-        int number = 0;
-        for (int i = 0; i < ListBox2->count(); ++i)
-            if (ListBox2->item(i)->isSelected())
-                restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, i)), ++number, count);
-        result = restore.result();
-    }
-    notify("リストア終了しました", result);
+    notify("リストア終了しました", restore(Lines::Selected));
 }
 
 }  // namespace vesk

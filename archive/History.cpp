@@ -3,6 +3,7 @@
 #include "archive/ArchiveMembers.h"
 #include "archive/FailureReason.h"
 #include "archive/HistoryName.h"
+#include "platform/ReplaceFile.h"
 #include "unlha/format/Archive.h"
 
 #include <dirent.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 #include <tuple>
 #include <utility>
 
@@ -57,56 +59,41 @@ bool linkUnsupported(int error)
     return error == EPERM || error == EXDEV || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK;
 }
 
-// Copies `from` to `to` through a hidden temporary in the same folder, with
-// the original's time and permissions, and renames it into place only when
-// the data is on the disk: a cut-short copy never looks like a generation.
-void copyAtomically(const std::string& from, const std::string& to, const std::string& folder)
+// Copies `from` to `name` in `folder` with the original's time and
+// permissions, in one step once the data is on the disk: a cut-short copy
+// never looks like a generation, and a killed one leaves nothing.
+void copyAtomically(const std::string& from, const std::string& folder, const std::string& name)
 {
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         throw std::system_error(errno, std::system_category());
-    std::string temporary = folder + ".vesk-history-XXXXXX";
-    const int out = mkstemp(temporary.data());
-    if (out < 0) {
-        const int error = errno;
-        close(in);
-        throw std::system_error(error, std::system_category());
-    }
-    int error = 0;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            error = got < 0 ? errno : 0;
-            break;
+    const bool copied = replaceFileWith(folder, name, [in](int out) {
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = read(in, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            for (ssize_t done = 0; done < got;) {
+                const ssize_t put = write(out, buffer + done, static_cast<std::size_t>(got - done));
+                if (put < 0 && errno != EINTR)
+                    return false;
+                done += std::max<ssize_t>(put, 0);
+            }
         }
-        for (ssize_t done = 0; done < got && error == 0;) {
-            const ssize_t put = write(out, buffer + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno != EINTR)
-                error = errno;
-            else if (put > 0)
-                done += put;
-        }
-        if (error != 0)
-            break;
-    }
-    struct stat info { };
-    if (error == 0 && fstat(in, &info) != 0)
-        error = errno;
-    const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
-    if (error == 0 && (fchmod(out, info.st_mode & 07777) != 0 || futimens(out, times) != 0 || fsync(out) != 0))
-        error = errno;
+        struct stat info { };
+        if (fstat(in, &info) != 0)
+            return false;
+        const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
+        return fchmod(out, info.st_mode & 07777) == 0 && futimens(out, times) == 0;
+    });
+    const int error = errno;
     close(in);
-    if (close(out) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && rename(temporary.c_str(), to.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        unlink(temporary.c_str());
+    if (!copied)
         throw std::system_error(error, std::system_category());
-    }
 }
 
 bool endsWithLzh(const std::string& name)
@@ -233,7 +220,7 @@ Generation::Generation(std::string archivePath, std::string historyFolder, int k
         if (!linkUnsupported(error))
             throw HistoryError(std::string(GenerationFailure) + "（" + systemText(error) + "）");
         try {
-            copyAtomically(archivePath_, path, historyFolder_);
+            copyAtomically(archivePath_, historyFolder_, std::filesystem::path(path).filename().string());
         } catch (const std::system_error& e) {
             throw HistoryError(std::string(GenerationFailure) + "（" + systemText(e.code().value()) + "）");
         }

@@ -65,7 +65,12 @@ bool writeAll(int fd, const std::string& contents, mode_t mode)
             return false;
         done += static_cast<std::size_t>(n);
     }
-    return fsync(fd) == 0;
+    return true;
+}
+
+bool writeAndFlush(int fd, const FileWriter& write)
+{
+    return write(fd) && fsync(fd) == 0;
 }
 
 void syncFolder(const std::string& folder)
@@ -122,10 +127,17 @@ void setNamedReplacement(bool named)
 bool replaceFile(const std::string& folder, const std::string& name, const std::string& contents, mode_t mode,
     const std::function<void()>& beforePlacing)
 {
+    return replaceFileWith(
+        folder, name, [&](int fd) { return writeAll(fd, contents, mode); }, beforePlacing);
+}
+
+bool replaceFileWith(const std::string& folder, const std::string& name, const FileWriter& write,
+    const std::function<void()>& beforePlacing)
+{
     const int unnamed =
         namedOnly ? -1 : open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (unnamed >= 0) {
-        if (!writeAll(unnamed, contents, mode))
+        if (!writeAndFlush(unnamed, write))
             return failed([&] { close(unnamed); });
         if (beforePlacing)
             beforePlacing();
@@ -142,7 +154,7 @@ bool replaceFile(const std::string& folder, const std::string& name, const std::
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool written = writeAll(fd, contents, mode);
+    const bool written = writeAndFlush(fd, write);
     if (close(fd) != 0 || !written)
         return failed([&] { unlink(temporary.c_str()); });
     if (beforePlacing)

@@ -66,6 +66,28 @@ TEST(ReplaceFile, AProcessKilledBeforeThePlacingLeavesTheOldFileAndNothingElse)
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"vesk.ini"});
 }
 
+// A file written as a stream (the history's copy of an archive) is killed
+// halfway: nothing of it is left.
+TEST(ReplaceFile, AStreamKilledHalfwayLeavesNothing)
+{
+    TempFolder folder;
+    const pid_t child = fork();
+    if (child == 0) {
+        vesk::replaceFileWith(folder.path(), "2026-01-02 03.04.05.lzh", [](int fd) {
+            const std::string part(100000, 'p');
+            if (write(fd, part.data(), part.size()) < 0)
+                _exit(1);
+            raise(SIGKILL);
+            return true;
+        });
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+
 // Where a named temporary is all there is, what a killed process left goes
 // a day later, at the next write; anything else stays.
 TEST(ReplaceFile, StaleHiddenNamesAreRemovedOnTheNextWrite)

@@ -27,6 +27,7 @@ public:
     // name, or for a file without one, its descriptor under /proc/self/fd.
     const std::string& path() const { return path_; }
     int descriptor() const { return fd_; }
+    // Whether the file has a name yet (it has none while unnamed and open).
     bool named() const { return named_; }
     // Flushes the data to the disk and closes the file. A file without a name
     // stays open, since closing it would remove it, until it is put in place.

@@ -250,7 +250,6 @@ int pack(const Command& command, Log& log, const Progress& progress)
         throw CommandError(result::ArchiveNotWritable, {FailureKind::ArchiveNotWritten, archivePath, error},
             "cannot write " + temporary.path() + ": " + systemError(error));
     }
-    endingWith(result::ArchiveNotWritable, notWritten, cannotWrite, [&] { temporary.syncAndClose(); });
 
     ArchiveWriter writer = endingWith(result::ArchiveNotWritable, notWritten, cannotWrite,
         [&] { return ArchiveWriter(temporary.path(), command.write); });

@@ -1,7 +1,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -22,24 +21,12 @@ using ProgressFunction = std::function<void(std::uint64_t, std::uint64_t)>;
 
 constexpr std::size_t CopyBuffer = 1 << 18;
 
-// Where a member's data comes from: a file, or bytes read beforehand. It can
-// be read again from the start, for a member that ends up stored.
+// Where a member's data comes from: bytes read beforehand. It can be read
+// again from the start, for a member that ends up stored.
 class MemberData : public ByteSource {
 public:
     virtual void rewind() = 0;
     virtual const std::string& name() const = 0;
-};
-
-class FileData : public MemberData {
-public:
-    explicit FileData(const std::string& path) : file_(path) { }
-    std::size_t read(std::uint8_t* buffer, std::size_t n) override { return file_.read(buffer, n); }
-    void rewind() override { file_.seek(0); }
-    const std::string& name() const override { return file_.path(); }
-    std::uint64_t size() const { return file_.size(); }
-
-private:
-    InputFile file_;
 };
 
 class HeldData : public MemberData {
@@ -261,20 +248,6 @@ ArchiveWriter::ArchiveWriter(const std::string& outputPath, WriteOptions options
 }
 
 ArchiveWriter::~ArchiveWriter() = default;
-
-void ArchiveWriter::addFile(
-    const std::string& storedPath, const std::string& sourcePath, const ProgressFunction& progress)
-{
-    struct stat st { };
-    if (::stat(sourcePath.c_str(), &st) != 0)
-        throw IoError("cannot open " + sourcePath + ": " + std::strerror(errno));
-    if (!S_ISREG(st.st_mode))
-        throw IoError("not a regular file: " + sourcePath);
-    auto data = std::make_unique<FileData>(sourcePath);
-    const std::uint64_t size = data->size();
-    impl_->add(storedPath, std::move(data), size, {st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec)},
-        static_cast<std::uint16_t>(st.st_mode), progress);
-}
 
 void ArchiveWriter::addFile(const std::string& storedPath, const std::string& sourceName, FileContents contents,
     const ProgressFunction& progress)

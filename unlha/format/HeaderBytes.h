@@ -42,11 +42,6 @@ public:
     void u64(std::uint64_t v) { u32(static_cast<std::uint32_t>(v)), u32(static_cast<std::uint32_t>(v >> 32)); }
     void text(const std::string& s) { bytes_.insert(bytes_.end(), s.begin(), s.end()); }
     void append(const std::vector<std::uint8_t>& b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); }
-    void put16(std::size_t at, std::uint16_t v)
-    {
-        bytes_[at] = static_cast<std::uint8_t>(v);
-        bytes_[at + 1] = static_cast<std::uint8_t>(v >> 8);
-    }
     std::size_t size() const { return bytes_.size(); }
     std::vector<std::uint8_t>& bytes() { return bytes_; }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "Controls.h"
 #include "app/MainWindow.h"
 #include "catalogue/GameEntry.h"
 #include "platform/Application.h"
@@ -49,10 +50,10 @@ struct ArchiveSession {
 // The backup list as the game list leaves it: line i shows Games[i].
 inline void showGames(TForm1& window, const std::vector<GameEntry>& games)
 {
-    window.ListBox1->clear();
+    control<QListWidget>(window, "ListBox1")->clear();
     for (std::size_t i = 0; i < games.size(); ++i) {
         window.Games[i] = games[i];
-        appendLine(*window.ListBox1, games[i].Title);
+        appendLine(*control<QListWidget>(window, "ListBox1"), games[i].Title);
     }
 }
 

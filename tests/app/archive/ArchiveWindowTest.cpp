@@ -1,4 +1,5 @@
 #include "ArchiveSession.h"
+#include "Controls.h"
 #include "FakeArchiver.h"
 #include "MessageTexts.h"
 
@@ -89,6 +90,7 @@ private slots:
     void deletion_data();
     void deletion();
     void deletionRemovesTheFileItsLineWasReadFrom();
+    void aFailedDeletionIsNamedWithItsReason();
     void removedBackupFolderEmptiesTheListWithTheError();
 
     void backupAll_data();
@@ -120,7 +122,7 @@ void ArchiveWindowTest::archiveListShowsNamesWithoutTheirExtension()
     Session session({"b.lzh", "A.lzh", "c.LZH", "Sample Game.lzh", "セーブ データ.lzh", "notes.txt", ".dot title.lzh",
         "x.lzh.bak", ".unlha-Ab12Cd"});
     session.folder.makeFolder("backup/folder.lzh");
-    QListWidget& list = *session.window->ListBox2;
+    QListWidget& list = *control<QListWidget>(*session.window, "ListBox2");
 
     // A title that begins with "." was backed up like any other and is
     // restored like any other; the archiver's temporaries have no extension.
@@ -153,7 +155,7 @@ void ArchiveWindowTest::archiveListHoldsAtMost500Lines()
         names.push_back(QString::asprintf("g%03d.lzh", i).toStdString());
     Session session(names);
 
-    const std::vector<std::string> shown = lines(*session.window->ListBox2);
+    const std::vector<std::string> shown = lines(*control<QListWidget>(*session.window, "ListBox2"));
     QCOMPARE(shown.size(), std::size_t(500));
     QCOMPARE(shown.front(), std::string("g000"));
     QCOMPARE(shown.back(), std::string("g499"));
@@ -183,13 +185,13 @@ void ArchiveWindowTest::deletion()
     QFETCH(QList<int>, selectedAfter);
     Session session({"A.lzh", "b.lzh", "c.LZH", "Sample Game.lzh"});
     session.folder.writeFile("backup/d.lzh", "");
-    select(*session.window->ListBox2, toRows(selected));
+    select(*control<QListWidget>(*session.window, "ListBox2"), toRows(selected));
     session.boxes.answerNext(answer);
 
     session.run(&TForm1::DFClick);
 
-    QCOMPARE(qLines(*session.window->ListBox2), remaining);
-    QCOMPARE(selectedRows(*session.window->ListBox2), toRows(selectedAfter));
+    QCOMPARE(qLines(*control<QListWidget>(*session.window, "ListBox2")), remaining);
+    QCOMPARE(selectedRows(*control<QListWidget>(*session.window, "ListBox2")), toRows(selectedAfter));
     for (const char* file : {"A.lzh", "b.lzh", "c.LZH", "Sample Game.lzh"}) {
         const std::string name = std::string(file).substr(0, std::strlen(file) - 4);
         QCOMPARE(
@@ -206,27 +208,48 @@ void ArchiveWindowTest::deletionRemovesTheFileItsLineWasReadFrom()
 {
     // Both spellings show as "x"; the first line was read from x.LZH.
     Session session({"x.lzh", "x.LZH"});
-    QCOMPARE(lines(*session.window->ListBox2), (std::vector<std::string>{"x", "x"}));
-    select(*session.window->ListBox2, {0});
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), (std::vector<std::string>{"x", "x"}));
+    select(*control<QListWidget>(*session.window, "ListBox2"), {0});
     session.boxes.answerNext(IdYes);
 
     session.run(&TForm1::DFClick);
 
     QVERIFY(!session.folder.exists("backup/x.LZH"));
     QVERIFY(session.folder.exists("backup/x.lzh"));
-    QCOMPARE(lines(*session.window->ListBox2), (std::vector<std::string>{"x"}));
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), (std::vector<std::string>{"x"}));
+}
+
+void ArchiveWindowTest::aFailedDeletionIsNamedWithItsReason()
+{
+    Session session({"A.lzh", "b.lzh", "c.lzh"});
+    select(*control<QListWidget>(*session.window, "ListBox2"), {0, 1, 2});
+    // Since the list was read, a folder with a file in it took A's place,
+    // and c went by other hands: neither can be deleted, c is gone anyway.
+    fs::remove(session.backup("A.lzh"));
+    session.folder.writeFile("backup/A.lzh/inside", "x");
+    fs::remove(session.backup("c.lzh"));
+    session.boxes.answerNext(IdYes);
+
+    session.run(&TForm1::DFClick);
+
+    QVERIFY(!session.folder.exists("backup/b.lzh"));
+    QCOMPARE(session.commandBoxes().size(), std::size_t(2));
+    QCOMPARE(session.commandBoxes()[1].text,
+        std::string("次の処理に失敗しました：\nA：削除できません（同じ名前のフォルダがあります）"));
+    QCOMPARE(session.commandBoxes()[1].flags, 48);
+    QCOMPARE(control<QListWidget>(*session.window, "ListBox2")->count(), 0);
 }
 
 void ArchiveWindowTest::removedBackupFolderEmptiesTheListWithTheError()
 {
     Session session({"A.lzh", "b.lzh"});
-    select(*session.window->ListBox2, {0});
+    select(*control<QListWidget>(*session.window, "ListBox2"), {0});
     fs::remove_all(session.backupFolder());
     session.boxes.answerNext(IdYes);
 
     session.run(&TForm1::DFClick);
 
-    QCOMPARE(session.window->ListBox2->count(), 0);
+    QCOMPARE(control<QListWidget>(*session.window, "ListBox2")->count(), 0);
     QCOMPARE(session.commandBoxes().size(), std::size_t(2));
     QCOMPARE(session.commandBoxes()[1].text, std::string("ﾌｧｲﾙが見つかりません."));
     QCOMPARE(session.commandBoxes()[1].caption, Title);
@@ -255,7 +278,7 @@ void ArchiveWindowTest::backupAll()
     session.window->ArchiveCommand = archiveCommand.toStdString();
     session.window->DialogSwitch = dialogSwitch.toStdString();
     showGames(*session.window, {SampleQuest, SameEmpty, SameOther});
-    select(*session.window->ListBox1, {1});
+    select(*control<QListWidget>(*session.window, "ListBox1"), {1});
     session.archiverCreatesArchives();
     session.boxes.answerNext(IdYes);
 
@@ -267,9 +290,11 @@ void ArchiveWindowTest::backupAll()
     QCOMPARE(session.archiver.commandLines,
         (std::vector<std::string>{start + "Sample Quest\" \"/s/q/first.sav\" \"/s/q/third.sav\" ", start + "Same\" ",
             start + "Same\" \"/s/b/b.sav\" "}));
-    QCOMPARE(lines(*session.window->ListBox2), (std::vector<std::string>{"Same", "Sample Quest"}));
-    QCOMPARE(lines(*session.window->ListBox1), (std::vector<std::string>{"Sample Quest", "Same", "Same"}));
-    QCOMPARE(selectedRows(*session.window->ListBox1), std::vector<int>{1});
+    QCOMPARE(
+        lines(*control<QListWidget>(*session.window, "ListBox2")), (std::vector<std::string>{"Same", "Sample Quest"}));
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox1")),
+        (std::vector<std::string>{"Sample Quest", "Same", "Same"}));
+    QCOMPARE(selectedRows(*control<QListWidget>(*session.window, "ListBox1")), std::vector<int>{1});
     QCOMPARE(session.window->FileListBox2.directory(), session.backupFolder());
     const std::vector<ShownBox> boxes = session.commandBoxes();
     QCOMPARE(boxes.size(), std::size_t(2));
@@ -291,7 +316,7 @@ void ArchiveWindowTest::backupAllAnsweredNoDoesNothing()
     session.run(&TForm1::backup1Click);
 
     QVERIFY(session.archiver.commandLines.empty());
-    QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{"Old"});
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), std::vector<std::string>{"Old"});
     QCOMPARE(session.commandBoxes().size(), std::size_t(1));
 }
 
@@ -305,7 +330,7 @@ void ArchiveWindowTest::backupAllOfAnEmptyList()
     session.run(&TForm1::backup1Click);
 
     QVERIFY(session.archiver.commandLines.empty());
-    QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{"New"});
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), std::vector<std::string>{"New"});
     QCOMPARE(session.commandBoxes().size(), std::size_t(2));
     QCOMPARE(session.commandBoxes()[1].text, BackupFinished);
 }
@@ -320,7 +345,8 @@ void ArchiveWindowTest::backupAllInBatchModeAsksAndTellsNothing()
     session.run(&TForm1::backup1Click);
 
     QCOMPARE(session.archiver.commandLines.size(), std::size_t(2));
-    QCOMPARE(lines(*session.window->ListBox2), (std::vector<std::string>{"Same", "Sample Quest"}));
+    QCOMPARE(
+        lines(*control<QListWidget>(*session.window, "ListBox2")), (std::vector<std::string>{"Same", "Sample Quest"}));
     QVERIFY(session.commandBoxes().empty());
     QVERIFY(!session.window->BatchFailed);
 }
@@ -330,7 +356,7 @@ void ArchiveWindowTest::backupAllCountsTheLinesBeforeEachGame()
     Session session;
     showGames(*session.window, {SampleQuest});
     session.archiver.onRun = [&](const std::string&) {
-        if (session.window->ListBox1->count() == 1)
+        if (control<QListWidget>(*session.window, "ListBox1")->count() == 1)
             showGames(*session.window, {SampleQuest, SameOther});
     };
     session.boxes.answerNext(IdYes);
@@ -359,7 +385,7 @@ void ArchiveWindowTest::backupSelected()
     Session session;
     session.window->BatchMode = batchMode;
     showGames(*session.window, {SampleQuest, SameEmpty, SameOther});
-    select(*session.window->ListBox1, toRows(selected));
+    select(*control<QListWidget>(*session.window, "ListBox1"), toRows(selected));
     session.folder.writeFile("backup/New.lzh", "");
 
     session.run(&TForm1::backup2Click);
@@ -368,8 +394,8 @@ void ArchiveWindowTest::backupSelected()
     for (qsizetype i = 0; i < packed.size(); ++i)
         QVERIFY(session.archiver.commandLines[i].find(packed[i].toStdString()) != std::string::npos);
     // Both lists are rebuilt: the new archive shows, no game is selected.
-    QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{"New"});
-    QVERIFY(selectedRows(*session.window->ListBox1).empty());
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), std::vector<std::string>{"New"});
+    QVERIFY(selectedRows(*control<QListWidget>(*session.window, "ListBox1")).empty());
     const std::vector<ShownBox> boxes = session.commandBoxes();
     QVERIFY(std::none_of(boxes.begin(), boxes.end(), [](const ShownBox& box) { return box.flags == MbYesNo; }));
     QVERIFY(!boxes.empty());
@@ -389,7 +415,7 @@ void ArchiveWindowTest::removedBackupFolderEndsBackupWithTheError()
     QFETCH(bool, all);
     Session session({"Old.lzh"});
     showGames(*session.window, {SampleQuest, SameOther});
-    select(*session.window->ListBox1, {0, 1});
+    select(*control<QListWidget>(*session.window, "ListBox1"), {0, 1});
     session.archiver.onRun = [&](const std::string&) { fs::remove_all(session.backupFolder()); };
     session.boxes.answerNext(IdYes);
 
@@ -398,8 +424,9 @@ void ArchiveWindowTest::removedBackupFolderEndsBackupWithTheError()
     // Every command has run; then entering the folder fails, and neither list
     // is rebuilt nor is the notice shown.
     QCOMPARE(session.archiver.commandLines.size(), std::size_t(2));
-    QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{"Old"});
-    QCOMPARE(lines(*session.window->ListBox1), (std::vector<std::string>{"Sample Quest", "Same"}));
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), std::vector<std::string>{"Old"});
+    QCOMPARE(
+        lines(*control<QListWidget>(*session.window, "ListBox1")), (std::vector<std::string>{"Sample Quest", "Same"}));
     QCOMPARE(session.commandBoxes().back().text, std::string("ﾌｧｲﾙが見つかりません."));
     QCOMPARE(session.commandBoxes().back().flags, 16);
     QCOMPARE(session.commandBoxes().size(), std::size_t(all ? 2 : 1));
@@ -426,7 +453,7 @@ void ArchiveWindowTest::restore()
     QFETCH(QList<int>, selected);
     QFETCH(QStringList, restored);
     Session session({"A.lzh", "b.lzh", "Sample Game.lzh", "セーブ データ.lzh"});
-    QListWidget& list = *session.window->ListBox2;
+    QListWidget& list = *control<QListWidget>(*session.window, "ListBox2");
     select(list, toRows(selected));
     session.boxes.answerNext(answer);
 
@@ -505,8 +532,8 @@ void ArchiveWindowTest::failedCommandsAreNamedInTheNotice()
     const std::vector<GameEntry> games{
         {"Broken A", "/s/a/", "c", {}}, {"Good", "/s/g/", "c", {}}, {"壊れた B", "/s/b/", "c", {}}};
     showGames(*session.window, games);
-    select(*session.window->ListBox1, {0, 1, 2});
-    select(*session.window->ListBox2, {0, 1, 2});
+    select(*control<QListWidget>(*session.window, "ListBox1"), {0, 1, 2});
+    select(*control<QListWidget>(*session.window, "ListBox2"), {0, 1, 2});
     session.archiver.failures = {{unlha::FailureKind::BadCommandLine}};
     session.archiver.onRun = [&](const std::string& commandLine) {
         session.archiver.result = commandLine.find("Good") == std::string::npos ? 1 : 0;
@@ -569,11 +596,11 @@ void ArchiveWindowTest::namesWithDoubleQuotesAreNeverRun()
         RestoreFinished + "\n\n次の処理に失敗しました：\nsay \"hi\"：名前に使えない文字（\"）があります");
 
     // Deletion needs no command line.
-    select(*session.window->ListBox2, {1});
+    select(*control<QListWidget>(*session.window, "ListBox2"), {1});
     session.boxes.answerNext(IdYes);
     session.run(&TForm1::DFClick);
     QVERIFY(!session.folder.exists("backup/say \"hi\".lzh"));
-    QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{"Good"});
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), std::vector<std::string>{"Good"});
 }
 
 void ArchiveWindowTest::backupsThatWouldNotPackAreNeverRun()

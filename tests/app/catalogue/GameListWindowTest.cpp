@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "app/MainWindow.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
@@ -58,15 +59,15 @@ struct Program {
 QStringList shownLines(const TForm1& window)
 {
     QStringList lines;
-    for (int row = 0; row < window.ListBox1->count(); ++row)
-        lines << window.ListBox1->item(row)->text();
+    for (int row = 0; row < control<QListWidget>(window, "ListBox1")->count(); ++row)
+        lines << control<QListWidget>(window, "ListBox1")->item(row)->text();
     return lines;
 }
 
 std::vector<std::string> titles(const TForm1& window)
 {
     std::vector<std::string> result;
-    for (int row = 0; row < window.ListBox1->count(); ++row)
+    for (int row = 0; row < control<QListWidget>(window, "ListBox1")->count(); ++row)
         result.push_back(window.Games[row].Title);
     return result;
 }
@@ -83,8 +84,8 @@ std::string errorOf(const std::function<void()>& action)
 
 void expectNothingCurrent(const TForm1& window)
 {
-    QCOMPARE(window.ListBox1->currentRow(), -1);
-    QVERIFY(window.ListBox1->selectedItems().isEmpty());
+    QCOMPARE(control<QListWidget>(window, "ListBox1")->currentRow(), -1);
+    QVERIFY(control<QListWidget>(window, "ListBox1")->selectedItems().isEmpty());
 }
 
 }  // namespace
@@ -144,8 +145,8 @@ void GameListWindowTest::titlesAreShownDecodedAndKeptAsBytes()
         shownLines(*window), (QStringList{QString::fromUtf8("サンプル・クエスト"), QString::fromUtf8("星の航路")}));
     // A Shift-JIS definition is read in UTF-8, the program's code page.
     QCOMPARE(window->Games[0].Title, std::string("サンプル・クエスト"));
-    QCOMPARE(lineText(*window->ListBox1, 0), std::string("サンプル・クエスト"));
-    QCOMPARE(lineText(*window->ListBox1, 1), std::string("星の航路"));
+    QCOMPARE(lineText(*control<QListWidget>(*window, "ListBox1"), 0), std::string("サンプル・クエスト"));
+    QCOMPARE(lineText(*control<QListWidget>(*window, "ListBox1"), 1), std::string("星の航路"));
 }
 
 void GameListWindowTest::noAcceptedGameShowsTheNoticeOnEveryRebuild()
@@ -156,7 +157,7 @@ void GameListWindowTest::noAcceptedGameShowsTheNoticeOnEveryRebuild()
     program.definition("b.txt", "gsp-data\n");
     window->LoadGameList();
 
-    QCOMPARE(window->ListBox1->count(), 0);
+    QCOMPARE(control<QListWidget>(*window, "ListBox1")->count(), 0);
     QCOMPARE(program.boxes.shown().size(), std::size_t(2));
     for (const ShownBox& box : program.boxes.shown()) {
         QCOMPARE(box.text, std::string(NoGameNotice));
@@ -198,7 +199,7 @@ void GameListWindowTest::errorStopsTheRebuildKeepingEarlierLines()
     QCOMPARE(program.boxes.shown()[0].text, std::string(ListIndexError) + ".");
     QCOMPARE(program.boxes.shown()[0].flags, 16);
 
-    window->ListBox1->selectAll();
+    control<QListWidget>(*window, "ListBox1")->selectAll();
     QCOMPARE(errorOf([&] { window->LoadGameList(); }), std::string(ListIndexError));
     QCOMPARE(shownLines(*window), QStringList{"Alpha"});
     QCOMPARE(program.boxes.shown().size(), std::size_t(1));
@@ -229,8 +230,8 @@ void GameListWindowTest::refreshWithFewerGamesFromAnotherDirectory()
     program.installed("b.txt", "Beta");
     program.installed("c.txt", "Gamma");
     const auto window = program.start();
-    window->ListBox1->setCurrentRow(2);
-    window->ListBox1->selectAll();
+    control<QListWidget>(*window, "ListBox1")->setCurrentRow(2);
+    control<QListWidget>(*window, "ListBox1")->selectAll();
 
     std::filesystem::remove(program.saveFolder("b.txt") + "/check.dat");
     std::filesystem::current_path("/");
@@ -246,13 +247,13 @@ void GameListWindowTest::definitionFolderGoneLeavesTheListEmpty()
     Program program;
     program.installed("a.txt", "Alpha");
     const auto window = program.start();
-    QCOMPARE(window->ListBox1->count(), 1);
+    QCOMPARE(control<QListWidget>(*window, "ListBox1")->count(), 1);
 
     std::filesystem::current_path("/");
     std::filesystem::remove_all(program.folder / "DataFile");
 
     QCOMPARE(errorOf([&] { window->LoadGameList(); }), std::string("ﾌｧｲﾙが見つかりません"));
-    QCOMPARE(window->ListBox1->count(), 0);
+    QCOMPARE(control<QListWidget>(*window, "ListBox1")->count(), 0);
     QVERIFY(program.boxes.shown().empty());
 }
 

@@ -1,4 +1,5 @@
 #include "OptionsCommandTest.h"
+#include "Controls.h"
 
 #include "FakeArchiver.h"
 #include "ScriptedDialog.h"
@@ -47,12 +48,12 @@ struct Window {
     QStringList archiveLines() const
     {
         QStringList lines;
-        for (int i = 0; i < form->ListBox2->count(); ++i)
-            lines << form->ListBox2->item(i)->text();
+        for (int i = 0; i < control<QListWidget>(*form, "ListBox2")->count(); ++i)
+            lines << control<QListWidget>(*form, "ListBox2")->item(i)->text();
         return lines;
     }
 
-    void openOptions() { form->option->trigger(); }
+    void openOptions() { control<QAction>(*form, "option")->trigger(); }
 };
 
 // What the dialog showed when it opened.

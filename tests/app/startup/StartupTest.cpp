@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "app/BatchSwitch.h"
 #include "app/MainWindow.h"
 #include "archive/Recovery.h"
@@ -247,8 +248,8 @@ void StartupTest::missingDefinitionFolderCutsStartUpShort()
     QCOMPARE(window->windowTitle(), QString::fromUtf8("Vesk"));
     QCOMPARE(window->BatchMode, batch);
     QVERIFY(!window->EndStatus);
-    QCOMPARE(window->ListBox1->count(), 0);
-    QCOMPARE(window->ListBox2->count(), 0);
+    QCOMPARE(control<QListWidget>(*window, "ListBox1")->count(), 0);
+    QCOMPARE(control<QListWidget>(*window, "ListBox2")->count(), 0);
     QVERIFY(start.archiver.commandLines.empty());
 
     // The settings were read, so the close writes them back unchanged.
@@ -308,23 +309,25 @@ void StartupTest::controlsAndMenusAtStart()
     auto window = start.window();
     for (const char* name : {"Bevel1", "TabControl1", "ListBox1", "ListBox2", "StatusBar1", "MainMenu1", "PopupMenu1"})
         QVERIFY2(window->findChild<QWidget*>(name), name);
-    const std::pair<QAction*, QKeySequence> shortcuts[] = {{window->backup1, Qt::Key_F5}, {window->backup2, Qt::Key_F6},
-        {window->restore1, Qt::Key_F7}, {window->restore2, Qt::Key_F8}, {window->DF, Qt::Key_Delete},
-        {window->K2, Qt::Key_F4}, {window->option, Qt::Key_F2}, {window->K4, Qt::Key_F1}, {window->K5, Qt::Key_F12}};
+    const std::pair<QAction*, QKeySequence> shortcuts[] = {{control<QAction>(*window, "backup1"), Qt::Key_F5},
+        {control<QAction>(*window, "backup2"), Qt::Key_F6}, {control<QAction>(*window, "restore1"), Qt::Key_F7},
+        {control<QAction>(*window, "restore2"), Qt::Key_F8}, {control<QAction>(*window, "DF"), Qt::Key_Delete},
+        {control<QAction>(*window, "K2"), Qt::Key_F4}, {control<QAction>(*window, "option"), Qt::Key_F2},
+        {control<QAction>(*window, "K4"), Qt::Key_F1}, {control<QAction>(*window, "K5"), Qt::Key_F12}};
     for (const auto& [item, key] : shortcuts)
         QCOMPARE(item->shortcut(), key);
-    QVERIFY(window->Backup->menuAction()->isEnabled());
-    QVERIFY(!window->Restore->menuAction()->isEnabled());
-    QVERIFY(!window->DF->isEnabled());
-    QVERIFY(window->backup4->isVisible());
-    QVERIFY(!window->restore4->isVisible());
-    QVERIFY(window->ListBox1->isVisibleTo(window.get()));
-    QVERIFY(!window->ListBox2->isVisibleTo(window.get()));
-    QCOMPARE(window->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QCOMPARE(window->TabControl1->currentIndex(), 0);
+    QVERIFY(control<QMenu>(*window, "Backup")->menuAction()->isEnabled());
+    QVERIFY(!control<QMenu>(*window, "Restore")->menuAction()->isEnabled());
+    QVERIFY(!control<QAction>(*window, "DF")->isEnabled());
+    QVERIFY(control<QAction>(*window, "backup4")->isVisible());
+    QVERIFY(!control<QAction>(*window, "restore4")->isVisible());
+    QVERIFY(control<QListWidget>(*window, "ListBox1")->isVisibleTo(window.get()));
+    QVERIFY(!control<QListWidget>(*window, "ListBox2")->isVisibleTo(window.get()));
+    QCOMPARE(control<QListWidget>(*window, "ListBox1")->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(control<QTabBar>(*window, "TabControl1")->currentIndex(), 0);
     QCOMPARE(window->font().pixelSize(), 12);
     window->show();
-    QCOMPARE(window->focusWidget(), window->TabControl1);
+    QCOMPARE(window->focusWidget(), control<QTabBar>(*window, "TabControl1"));
 }
 
 // The built program in a program folder of its own, started with the batch

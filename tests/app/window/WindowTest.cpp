@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "app/MainWindow.h"
 #include "app/PopupOpener.h"
 #include "platform/Application.h"
@@ -103,9 +104,9 @@ struct Session {
 
     void selectTab(int index)
     {
-        window->TabControl1->setFocus();
-        QTest::keyClick(window->TabControl1, index == 1 ? Qt::Key_Right : Qt::Key_Left);
-        QCOMPARE(window->TabControl1->currentIndex(), index);
+        control<QTabBar>(*window, "TabControl1")->setFocus();
+        QTest::keyClick(control<QTabBar>(*window, "TabControl1"), index == 1 ? Qt::Key_Right : Qt::Key_Left);
+        QCOMPARE(control<QTabBar>(*window, "TabControl1")->currentIndex(), index);
     }
 };
 
@@ -181,39 +182,43 @@ void WindowTest::layoutAtStart()
     QCOMPARE(w.size(), QSize(578, 452));
     QCOMPARE(w.font().family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
     QCOMPARE(w.font().pixelSize(), 12);
-    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.TabControl1));
+    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(control<QTabBar>(w, "TabControl1")));
 
-    QCOMPARE(w.Bevel1->height(), 2);
-    QCOMPARE(w.Bevel1->y(), 0);
-    QCOMPARE(w.Bevel1->width(), w.centralWidget()->width());
-    QCOMPARE(w.StatusBar1->height(), 19);
-    QVERIFY(w.StatusBar1->currentMessage().isEmpty());
+    QCOMPARE(control<QFrame>(w, "Bevel1")->height(), 2);
+    QCOMPARE(control<QFrame>(w, "Bevel1")->y(), 0);
+    QCOMPARE(control<QFrame>(w, "Bevel1")->width(), w.centralWidget()->width());
+    QCOMPARE(control<QStatusBar>(w, "StatusBar1")->height(), 19);
+    QVERIFY(control<QStatusBar>(w, "StatusBar1")->currentMessage().isEmpty());
 
-    QCOMPARE(w.TabControl1->count(), 2);
-    QCOMPARE(w.TabControl1->tabText(0), QString::fromUtf8("バックアップ候補"));
-    QCOMPARE(w.TabControl1->tabText(1), QString::fromUtf8("リストア候補"));
-    QCOMPARE(w.TabControl1->currentIndex(), 0);
+    QCOMPARE(control<QTabBar>(w, "TabControl1")->count(), 2);
+    QCOMPARE(control<QTabBar>(w, "TabControl1")->tabText(0), QString::fromUtf8("バックアップ候補"));
+    QCOMPARE(control<QTabBar>(w, "TabControl1")->tabText(1), QString::fromUtf8("リストア候補"));
+    QCOMPARE(control<QTabBar>(w, "TabControl1")->currentIndex(), 0);
 
-    for (QListWidget* list : {w.ListBox1, w.ListBox2}) {
+    for (QListWidget* list : {control<QListWidget>(w, "ListBox1"), control<QListWidget>(w, "ListBox2")}) {
         QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
         QVERIFY(!list->isSortingEnabled());
     }
-    QVERIFY(w.ListBox1->isVisible());
-    QVERIFY(!w.ListBox2->isVisible());
+    QVERIFY(control<QListWidget>(w, "ListBox1")->isVisible());
+    QVERIFY(!control<QListWidget>(w, "ListBox2")->isVisible());
 
     // Both lists take the same place below the tabs, down to the status bar.
-    const QRect list1(w.ListBox1->mapTo(&w, QPoint(0, 0)), w.ListBox1->size());
-    QVERIFY(list1.top() >= w.TabControl1->mapTo(&w, QPoint(0, w.TabControl1->height())).y());
-    QVERIFY(list1.bottom() < w.StatusBar1->y());
+    const QRect list1(
+        control<QListWidget>(w, "ListBox1")->mapTo(&w, QPoint(0, 0)), control<QListWidget>(w, "ListBox1")->size());
+    QVERIFY(list1.top() >=
+        control<QTabBar>(w, "TabControl1")->mapTo(&w, QPoint(0, control<QTabBar>(w, "TabControl1")->height())).y());
+    QVERIFY(list1.bottom() < control<QStatusBar>(w, "StatusBar1")->y());
     QVERIFY(list1.width() > w.width() - 20);
     session.selectTab(1);
-    QCOMPARE(QRect(w.ListBox2->mapTo(&w, QPoint(0, 0)), w.ListBox2->size()), list1);
+    QCOMPARE(QRect(control<QListWidget>(w, "ListBox2")->mapTo(&w, QPoint(0, 0)),
+                 control<QListWidget>(w, "ListBox2")->size()),
+        list1);
     session.selectTab(0);
 
     // Resizing keeps the layout: the lists grow with the window.
     const int listHeight = list1.height();
     w.resize(w.width() + 100, w.height() + 100);
-    QCOMPARE(w.ListBox1->height(), listHeight + 100);
+    QCOMPARE(control<QListWidget>(w, "ListBox1")->height(), listHeight + 100);
 }
 
 void WindowTest::menusAsDesigned()
@@ -222,23 +227,27 @@ void WindowTest::menusAsDesigned()
     TForm1& w = *session.window;
 
     QStringList bar;
-    for (const QAction* menu : w.MainMenu1->actions())
+    for (const QAction* menu : control<QMenuBar>(w, "MainMenu1")->actions())
         bar.append(menu->objectName() + "|" + menu->text() + "|" + (menu->isEnabled() ? "on" : "off"));
     QCOMPARE(bar,
         (QStringList{
             "Backup|バックアップ(&B)|on", "Restore|リストア(&R)|off", "k8|オプション(&O)|on", "K3|ヘルプ(&H)|on"}));
 
-    QCOMPARE(itemsOf(w.Backup), (QStringList{"backup1|一括バックアップ(&A)|F5", "backup2|個別バックアップ(&I)|F6"}));
-    QCOMPARE(itemsOf(w.Restore), (QStringList{"restore1|一括リストア(&A)|F7", "restore2|個別リストア(&I)|F8"}));
-    QCOMPARE(itemsOf(w.k8),
+    QCOMPARE(itemsOf(control<QMenu>(w, "Backup")),
+        (QStringList{"backup1|一括バックアップ(&A)|F5", "backup2|個別バックアップ(&I)|F6"}));
+    QCOMPARE(itemsOf(control<QMenu>(w, "Restore")),
+        (QStringList{"restore1|一括リストア(&A)|F7", "restore2|個別リストア(&I)|F8"}));
+    QCOMPARE(itemsOf(control<QMenu>(w, "k8")),
         (QStringList{
             "DF|選択しているファイルの削除(&D)|Del", "K2|画面更新(&R)|F4", "N2|-|", "option|オプション(&O)|F2"}));
-    QCOMPARE(itemsOf(w.K3), (QStringList{"K4|ヘルプ|F1", "N1|-|", "K5|バージョン情報|F12"}));
-    QCOMPARE(itemsOf(w.PopupMenu1), (QStringList{"backup4|個別バックアップ|"}));
+    QCOMPARE(itemsOf(control<QMenu>(w, "K3")), (QStringList{"K4|ヘルプ|F1", "N1|-|", "K5|バージョン情報|F12"}));
+    QCOMPARE(itemsOf(control<QMenu>(w, "PopupMenu1")), (QStringList{"backup4|個別バックアップ|"}));
 
-    for (QAction* item : {w.backup1, w.backup2, w.restore1, w.restore2, w.K2, w.option, w.K4, w.K5})
+    for (QAction* item : {control<QAction>(w, "backup1"), control<QAction>(w, "backup2"),
+             control<QAction>(w, "restore1"), control<QAction>(w, "restore2"), control<QAction>(w, "K2"),
+             control<QAction>(w, "option"), control<QAction>(w, "K4"), control<QAction>(w, "K5")})
         QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
-    QVERIFY(!w.DF->isEnabled());
+    QVERIFY(!control<QAction>(w, "DF")->isEnabled());
 }
 
 void WindowTest::tabSwitchSetsTheCommandSet()
@@ -246,8 +255,10 @@ void WindowTest::tabSwitchSetsTheCommandSet()
     Session session;
     TForm1& w = *session.window;
     const auto state = [&w] {
-        return QList<bool>{w.ListBox1->isVisible(), w.ListBox2->isVisible(), w.Backup->menuAction()->isEnabled(),
-            w.Restore->menuAction()->isEnabled(), w.backup4->isVisible(), w.restore4->isVisible(), w.DF->isEnabled()};
+        return QList<bool>{control<QListWidget>(w, "ListBox1")->isVisible(),
+            control<QListWidget>(w, "ListBox2")->isVisible(), control<QMenu>(w, "Backup")->menuAction()->isEnabled(),
+            control<QMenu>(w, "Restore")->menuAction()->isEnabled(), control<QAction>(w, "backup4")->isVisible(),
+            control<QAction>(w, "restore4")->isVisible(), control<QAction>(w, "DF")->isEnabled()};
     };
     const QList<bool> tab0{true, false, true, false, true, false, false};
     const QList<bool> tab1{false, true, false, true, false, true, true};
@@ -257,7 +268,8 @@ void WindowTest::tabSwitchSetsTheCommandSet()
     QCOMPARE(state(), tab1);
     session.selectTab(0);
     QCOMPARE(state(), tab0);
-    QTest::mouseClick(w.TabControl1, Qt::LeftButton, {}, w.TabControl1->tabRect(1).center());
+    QTest::mouseClick(control<QTabBar>(w, "TabControl1"), Qt::LeftButton, {},
+        control<QTabBar>(w, "TabControl1")->tabRect(1).center());
     QCOMPARE(state(), tab1);
     QVERIFY(session.newBoxes().empty());
 }
@@ -266,27 +278,31 @@ void WindowTest::hiddenListsKeepLinesAndSelection()
 {
     Session session;
     TForm1& w = *session.window;
-    fill(w.ListBox1, {"Alpha", "Beta", "Gamma", "Delta"});
-    fill(w.ListBox2, {"one", "two", "three"});
-    w.ListBox1->setFocus();
-    QTest::mouseClick(w.ListBox1->viewport(), Qt::LeftButton, {}, centreOf(w.ListBox1, 1));
-    QTest::mouseClick(w.ListBox1->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(w.ListBox1, 3));
-    QCOMPARE(selectedRows(w.ListBox1), (QList<int>{1, 3}));
+    fill(control<QListWidget>(w, "ListBox1"), {"Alpha", "Beta", "Gamma", "Delta"});
+    fill(control<QListWidget>(w, "ListBox2"), {"one", "two", "three"});
+    control<QListWidget>(w, "ListBox1")->setFocus();
+    QTest::mouseClick(control<QListWidget>(w, "ListBox1")->viewport(), Qt::LeftButton, {},
+        centreOf(control<QListWidget>(w, "ListBox1"), 1));
+    QTest::mouseClick(control<QListWidget>(w, "ListBox1")->viewport(), Qt::LeftButton, Qt::ControlModifier,
+        centreOf(control<QListWidget>(w, "ListBox1"), 3));
+    QCOMPARE(selectedRows(control<QListWidget>(w, "ListBox1")), (QList<int>{1, 3}));
 
     session.selectTab(1);
-    QTest::mouseClick(w.ListBox2->viewport(), Qt::LeftButton, {}, centreOf(w.ListBox2, 0));
-    QTest::mouseClick(w.ListBox2->viewport(), Qt::LeftButton, Qt::ShiftModifier, centreOf(w.ListBox2, 2));
-    QCOMPARE(selectedRows(w.ListBox2), (QList<int>{0, 1, 2}));
+    QTest::mouseClick(control<QListWidget>(w, "ListBox2")->viewport(), Qt::LeftButton, {},
+        centreOf(control<QListWidget>(w, "ListBox2"), 0));
+    QTest::mouseClick(control<QListWidget>(w, "ListBox2")->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+        centreOf(control<QListWidget>(w, "ListBox2"), 2));
+    QCOMPARE(selectedRows(control<QListWidget>(w, "ListBox2")), (QList<int>{0, 1, 2}));
 
     session.selectTab(0);
     session.selectTab(1);
     session.selectTab(0);
-    QCOMPARE(w.ListBox1->count(), 4);
-    QCOMPARE(w.ListBox2->count(), 3);
-    QCOMPARE(selectedRows(w.ListBox1), (QList<int>{1, 3}));
-    QCOMPARE(w.ListBox1->currentRow(), 3);
-    QCOMPARE(selectedRows(w.ListBox2), (QList<int>{0, 1, 2}));
-    QCOMPARE(w.ListBox2->currentRow(), 2);
+    QCOMPARE(control<QListWidget>(w, "ListBox1")->count(), 4);
+    QCOMPARE(control<QListWidget>(w, "ListBox2")->count(), 3);
+    QCOMPARE(selectedRows(control<QListWidget>(w, "ListBox1")), (QList<int>{1, 3}));
+    QCOMPARE(control<QListWidget>(w, "ListBox1")->currentRow(), 3);
+    QCOMPARE(selectedRows(control<QListWidget>(w, "ListBox2")), (QList<int>{0, 1, 2}));
+    QCOMPARE(control<QListWidget>(w, "ListBox2")->currentRow(), 2);
 }
 
 void WindowTest::shortcutsActOnlyThroughEnabledMenus_data()
@@ -316,8 +332,8 @@ void WindowTest::shortcutsActOnlyThroughEnabledMenus()
     Session session;
     TForm1& w = *session.window;
     session.selectTab(tab);
-    fill(w.ListBox2, {"stale"});
-    QListWidget* list = tab == 0 ? w.ListBox1 : w.ListBox2;
+    fill(control<QListWidget>(w, "ListBox2"), {"stale"});
+    QListWidget* list = tab == 0 ? control<QListWidget>(w, "ListBox1") : control<QListWidget>(w, "ListBox2");
     list->setFocus();
 
     QTest::keyClick(&w, key);
@@ -329,7 +345,9 @@ void WindowTest::shortcutsActOnlyThroughEnabledMenus()
         case Qt::Key_F7: ran = session.showedBox(RestoreAllQuestion); break;
         case Qt::Key_F8: ran = session.showedBox(RestoreSelectedQuestion); break;
         case Qt::Key_Delete: ran = session.showedBox(DeleteQuestion); break;
-        case Qt::Key_F4: ran = w.ListBox2->findItems("stale", Qt::MatchExactly).isEmpty(); break;
+        case Qt::Key_F4:
+            ran = control<QListWidget>(w, "ListBox2")->findItems("stale", Qt::MatchExactly).isEmpty();
+            break;
         case Qt::Key_F2: ran = session.optionDialogs == 1; break;
         case Qt::Key_F1: ran = session.helpViewer() && session.helpViewer()->isVisible(); break;
         case Qt::Key_F12:
@@ -341,9 +359,9 @@ void WindowTest::shortcutsActOnlyThroughEnabledMenus()
     if (!acts) {
         QVERIFY(session.newBoxes().empty());
         QVERIFY(session.archiver.commandLines.empty());
-        QCOMPARE(w.ListBox2->count(), 1);
+        QCOMPARE(control<QListWidget>(w, "ListBox2")->count(), 1);
     }
-    QVERIFY(w.StatusBar1->currentMessage().isEmpty());
+    QVERIFY(control<QStatusBar>(w, "StatusBar1")->currentMessage().isEmpty());
 }
 
 void WindowTest::rightPressOpensThePopupAtThePointer_data()
@@ -361,7 +379,7 @@ void WindowTest::rightPressOpensThePopupAtThePointer()
     Session session;
     TForm1& w = *session.window;
     session.selectTab(tab);
-    QListWidget* list = tab == 0 ? w.ListBox1 : w.ListBox2;
+    QListWidget* list = tab == 0 ? control<QListWidget>(w, "ListBox1") : control<QListWidget>(w, "ListBox2");
     fill(list, {"first", "second", "third"});
     list->setCurrentRow(0);
     list->item(0)->setSelected(true);
@@ -372,10 +390,10 @@ void WindowTest::rightPressOpensThePopupAtThePointer()
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, centreOf(list, 2));
 
     QCOMPARE(session.popups.size(), std::size_t(1));
-    QCOMPARE(session.popups[0].menu, w.PopupMenu1);
+    QCOMPARE(session.popups[0].menu, control<QMenu>(w, "PopupMenu1"));
     QCOMPARE(session.popups[0].at, QCursor::pos());
     QVERIFY(session.popups[0].at != list->viewport()->mapToGlobal(centreOf(list, 2)));
-    QCOMPARE(itemsOf(w.PopupMenu1), QStringList{offered});
+    QCOMPARE(itemsOf(control<QMenu>(w, "PopupMenu1")), QStringList{offered});
     QCOMPARE(selectedRows(list), QList<int>{0});
     QCOMPARE(list->currentRow(), 0);
 }
@@ -386,15 +404,16 @@ void WindowTest::rightDoubleClickSelectsNothing()
 {
     Session session;
     TForm1& w = *session.window;
-    fill(w.ListBox1, {"first", "second", "third"});
-    w.ListBox1->setCurrentRow(0);
-    w.ListBox1->item(0)->setSelected(true);
+    fill(control<QListWidget>(w, "ListBox1"), {"first", "second", "third"});
+    control<QListWidget>(w, "ListBox1")->setCurrentRow(0);
+    control<QListWidget>(w, "ListBox1")->item(0)->setSelected(true);
 
-    QTest::mouseDClick(w.ListBox1->viewport(), Qt::RightButton, {}, centreOf(w.ListBox1, 2));
+    QTest::mouseDClick(control<QListWidget>(w, "ListBox1")->viewport(), Qt::RightButton, {},
+        centreOf(control<QListWidget>(w, "ListBox1"), 2));
 
     QVERIFY(!session.popups.empty());
-    QCOMPARE(selectedRows(w.ListBox1), QList<int>{0});
-    QCOMPARE(w.ListBox1->currentRow(), 0);
+    QCOMPARE(selectedRows(control<QListWidget>(w, "ListBox1")), QList<int>{0});
+    QCOMPARE(control<QListWidget>(w, "ListBox1")->currentRow(), 0);
 }
 
 // Rebuilt lists have no selection and no line made current, yet a list with
@@ -406,7 +425,7 @@ void WindowTest::rightPressAfterStartAndRebuildOpensThePopup()
         folder.writeFile("DataFile/quest.txt", "GSP-DATA\nQuest\n" + folder.path() + "saves\ncheck.dat\n#EOF\n");
     });
     TForm1& w = *session.window;
-    QCOMPARE(w.ListBox1->count(), 1);
+    QCOMPARE(control<QListWidget>(w, "ListBox1")->count(), 1);
 
     const auto rightPress = [&](QListWidget* list) {
         session.popups.clear();
@@ -415,20 +434,21 @@ void WindowTest::rightPressAfterStartAndRebuildOpensThePopup()
         QCOMPARE(session.popups.size(), std::size_t(1));
         QVERIFY(selectedRows(list).isEmpty());
     };
-    rightPress(w.ListBox1);
-    QCOMPARE(itemsOf(w.PopupMenu1), QStringList{"backup4|個別バックアップ|"});
+    rightPress(control<QListWidget>(w, "ListBox1"));
+    QCOMPARE(itemsOf(control<QMenu>(w, "PopupMenu1")), QStringList{"backup4|個別バックアップ|"});
 
     session.selectTab(1);
-    rightPress(w.ListBox2);
-    QCOMPARE(itemsOf(w.PopupMenu1), QStringList{"restore4|個別リストア|"});
+    rightPress(control<QListWidget>(w, "ListBox2"));
+    QCOMPARE(itemsOf(control<QMenu>(w, "PopupMenu1")), QStringList{"restore4|個別リストア|"});
 
     // A rebuild after a selection leaves none, and the popup still opens.
-    QTest::mouseClick(w.ListBox2->viewport(), Qt::LeftButton, {}, centreOf(w.ListBox2, 0));
+    QTest::mouseClick(control<QListWidget>(w, "ListBox2")->viewport(), Qt::LeftButton, {},
+        centreOf(control<QListWidget>(w, "ListBox2"), 0));
     QTest::keyClick(&w, Qt::Key_F4);
-    QCOMPARE(w.ListBox2->count(), 1);
-    rightPress(w.ListBox2);
+    QCOMPARE(control<QListWidget>(w, "ListBox2")->count(), 1);
+    rightPress(control<QListWidget>(w, "ListBox2"));
     session.selectTab(0);
-    rightPress(w.ListBox1);
+    rightPress(control<QListWidget>(w, "ListBox1"));
 }
 
 void WindowTest::pressesThatOpenNoPopup_data()
@@ -451,7 +471,7 @@ void WindowTest::pressesThatOpenNoPopup()
     Session session;
     TForm1& w = *session.window;
     session.selectTab(tab);
-    QListWidget* list = tab == 0 ? w.ListBox1 : w.ListBox2;
+    QListWidget* list = tab == 0 ? control<QListWidget>(w, "ListBox1") : control<QListWidget>(w, "ListBox2");
     fill(list, QStringList{"first", "second"}.mid(0, lines));
     list->setCurrentRow(current ? 0 : -1);
 
@@ -466,11 +486,11 @@ void WindowTest::popupItemsForward()
 {
     Session session;
     TForm1& w = *session.window;
-    w.backup4->trigger();
+    control<QAction>(w, "backup4")->trigger();
     QVERIFY(session.showedBox(BackupFinished));
 
     session.selectTab(1);
-    w.restore4->trigger();
+    control<QAction>(w, "restore4")->trigger();
     QVERIFY(session.showedBox(RestoreSelectedQuestion));
 }
 
@@ -488,8 +508,8 @@ void WindowTest::refreshRereadsTheFoldersItHas()
     QTest::keyClick(&w, Qt::Key_F4);
 
     QStringList lines;
-    for (int row = 0; row < w.ListBox2->count(); ++row)
-        lines.append(w.ListBox2->item(row)->text());
+    for (int row = 0; row < control<QListWidget>(w, "ListBox2")->count(); ++row)
+        lines.append(control<QListWidget>(w, "ListBox2")->item(row)->text());
     QCOMPARE(lines, (QStringList{"later", "saved"}));
     QCOMPARE(w.FileListBox2.directory(), backupList);
 }
@@ -520,7 +540,7 @@ void WindowTest::helpShowsTheHelpFile()
     // Asking again shows the same window on the contents.
     browser->scrollToAnchor("datafile");
     QVERIFY(browser->verticalScrollBar()->value() > 0);
-    session.window->K4Click(session.window->K4);
+    session.window->K4Click(control<QAction>(*session.window, "K4"));
     QCOMPARE(session.window->findChildren<QTextBrowser*>().size(), qsizetype(1));
     QCOMPARE(session.helpViewer(), viewer);
     QCOMPARE(browser->verticalScrollBar()->value(), 0);
@@ -605,12 +625,12 @@ void WindowTest::screenshots()
     TForm1& w = *session.window;
     w.FileListBox1.setDirectory(games / "DataFile");
     session.folder.writeFile("backup/星のアトリエ.lzh", "");
-    w.K2Click(w.K2);
-    w.ListBox1->item(1)->setSelected(true);
+    w.K2Click(control<QAction>(w, "K2"));
+    control<QListWidget>(w, "ListBox1")->item(1)->setSelected(true);
 
     const auto save = [&](QWidget* widget, const char* name) { QVERIFY(widget->grab().save(folder + "/" + name)); };
     save(&w, "main-window-backup.png");
-    for (QMenu* menu : {w.Backup, w.k8, w.K3}) {
+    for (QMenu* menu : {control<QMenu>(w, "Backup"), control<QMenu>(w, "k8"), control<QMenu>(w, "K3")}) {
         menu->popup(w.mapToGlobal(QPoint(0, 0)));
         QTest::qWait(50);
         save(menu, qPrintable("menu-" + menu->objectName() + ".png"));
@@ -618,14 +638,14 @@ void WindowTest::screenshots()
     }
     session.selectTab(1);
     save(&w, "main-window-restore.png");
-    w.Restore->popup(w.mapToGlobal(QPoint(0, 0)));
+    control<QMenu>(w, "Restore")->popup(w.mapToGlobal(QPoint(0, 0)));
     QTest::qWait(50);
-    save(w.Restore, "menu-Restore.png");
-    w.Restore->hide();
-    w.PopupMenu1->popup(w.mapToGlobal(QPoint(50, 80)));
+    save(control<QMenu>(w, "Restore"), "menu-Restore.png");
+    control<QMenu>(w, "Restore")->hide();
+    control<QMenu>(w, "PopupMenu1")->popup(w.mapToGlobal(QPoint(50, 80)));
     QTest::qWait(50);
-    save(w.PopupMenu1, "popup-restore.png");
-    w.PopupMenu1->hide();
+    save(control<QMenu>(w, "PopupMenu1"), "popup-restore.png");
+    control<QMenu>(w, "PopupMenu1")->hide();
 
     QTest::keyClick(&w, Qt::Key_F1);
     QTest::qWait(50);

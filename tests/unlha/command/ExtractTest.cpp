@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Support.h"
+#include "tests/unlha/support/FileContents.h"
 #include "unlha/command/Files.h"
 #include "unlha/command/ResultCode.h"
 #include "unlha/command/Room.h"
@@ -274,8 +275,12 @@ TEST_F(Extract, ARefusedMemberRefusesTheWholeArchive)
         std::function<void(unlha::ArchiveWriter&)> add;
     };
     const std::vector<Case> cases = {
-        {"parent folder", [&](auto& w) { w.addFile("../escaped.txt", save + "/slot 1.sav"); }},
-        {"parent inside", [&](auto& w) { w.addFile("sub/../../escaped2.txt", save + "/slot 1.sav"); }},
+        {"parent folder",
+            [&](auto& w) { w.addFile("../escaped.txt", save + "/slot 1.sav", fileContents(save + "/slot 1.sav")); }},
+        {"parent inside",
+            [&](auto& w) {
+                w.addFile("sub/../../escaped2.txt", save + "/slot 1.sav", fileContents(save + "/slot 1.sav"));
+            }},
         {"link", [&](auto& w) { w.addDirectory("link/", 0, 0120777); }},
         {"device", [&](auto& w) { w.addDirectory("dev/", 0, 0020666); }},
     };
@@ -284,10 +289,10 @@ TEST_F(Extract, ARefusedMemberRefusesTheWholeArchive)
         const std::string crafted = dir / "crafted.lzh";
         {
             unlha::ArchiveWriter writer(crafted, {});
-            writer.addFile("first.txt", save + "/slot 1.sav");
+            writer.addFile("first.txt", save + "/slot 1.sav", fileContents(save + "/slot 1.sav"));
             writer.addDirectory("folder/", 0, 040755);
             c.add(writer);
-            writer.addFile("folder/fine.txt", save + "/slot 2.sav");
+            writer.addFile("folder/fine.txt", save + "/slot 2.sav", fileContents(save + "/slot 2.sav"));
             writer.finish();
         }
         const std::string out = dir / "deep/out/";
@@ -306,7 +311,9 @@ TEST_F(Extract, AFileAndAFolderOfOnePathRefuseTheWholeArchive)
 {
     const std::vector<std::function<void(unlha::ArchiveWriter&)>> clashes = {
         [&](auto& w) { w.addDirectory(save + "/slot 1.sav/", 0, 040755); },
-        [&](auto& w) { w.addFile(save + "/slot 1.sav/inner.sav", dir / "packed.sav"); },
+        [&](auto& w) {
+            w.addFile(save + "/slot 1.sav/inner.sav", dir / "packed.sav", fileContents(dir / "packed.sav"));
+        },
     };
     writeText(dir / "packed.sav", first);
     for (std::size_t i = 0; i < clashes.size(); ++i) {
@@ -314,8 +321,8 @@ TEST_F(Extract, AFileAndAFolderOfOnePathRefuseTheWholeArchive)
         const std::string crafted = dir / "crafted.lzh";
         {
             unlha::ArchiveWriter writer(crafted, {});
-            writer.addFile(save + "/slot 2.sav", dir / "packed.sav");
-            writer.addFile(save + "/slot 1.sav", dir / "packed.sav");
+            writer.addFile(save + "/slot 2.sav", dir / "packed.sav", fileContents(dir / "packed.sav"));
+            writer.addFile(save + "/slot 1.sav", dir / "packed.sav", fileContents(dir / "packed.sav"));
             clashes[i](writer);
             writer.finish();
         }

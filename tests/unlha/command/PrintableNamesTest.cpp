@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Support.h"
+#include "tests/unlha/support/FileContents.h"
 #include "unlha/command/PrintableText.h"
 #include "unlha/command/ResultCode.h"
 #include "unlha/format/Archive.h"
@@ -40,7 +41,7 @@ TEST(PrintableNames, NoCommandEchoesAMemberNameRaw)
     const std::string archive = dir / "evil.lzh";
     {
         unlha::ArchiveWriter writer(archive, {});
-        writer.addFile(name, dir / "content");
+        writer.addFile(name, dir / "content", fileContents(dir / "content"));
         writer.finish();
     }
     for (const std::string command : {"l", "t", "x"}) {

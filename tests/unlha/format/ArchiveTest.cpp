@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unlha/support/FileContents.h"
 #include "tests/unlha/support/TempFolder.h"
 #include "unlha/Error.h"
 #include "unlha/format/Archive.h"
@@ -56,7 +57,7 @@ TEST(Archive, WritesAndReadsEveryMethodAndLevel)
             ArchiveWriter writer(archive, WriteOptions{method, level});
             writer.addDirectory("saves/", 1600000000, 0755);
             for (const auto& [name, data] : files)
-                writer.addFile("saves/" + name, tmp / name);
+                writer.addFile("saves/" + name, tmp / name, fileContents(tmp / name));
             writer.finish();
 
             std::vector<Entry> entries = readAll(archive);
@@ -109,7 +110,7 @@ TEST(Archive, RoundTripsRandomDataOfManySizes)
         std::string archive = tmp / "r.lzh";
         ArchiveWriter writer(archive, WriteOptions{method, 2});
         for (std::size_t i = 0; i < sizes.size(); ++i)
-            writer.addFile(numbered(i), tmp / numbered(i));
+            writer.addFile(numbered(i), tmp / numbered(i), fileContents(tmp / numbered(i)));
         writer.finish();
         std::vector<Entry> entries = readAll(archive);
         ASSERT_EQ(entries.size(), sizes.size());
@@ -142,7 +143,7 @@ TEST(Archive, MembersKeepTheirOrderWhileSmallFilesArePackedAhead)
         if (name == "d/")
             writer.addDirectory(name, 0, 0755);
         else
-            writer.addFile(name, tmp / name);
+            writer.addFile(name, tmp / name, fileContents(tmp / name));
     }
     writer.finish();
 
@@ -187,7 +188,7 @@ TEST(Archive, DamagedDataIsACrcError)
         std::string archive = tmp / "c.lzh";
         {
             ArchiveWriter writer(archive, WriteOptions{method, 2});
-            writer.addFile("words", tmp / "words");
+            writer.addFile("words", tmp / "words", fileContents(tmp / "words"));
             writer.finish();
         }
         auto bytes = readBytes(archive);
@@ -230,9 +231,9 @@ TEST(Archive, NextSkipsMembersNotExtractedAndReportsProgress)
     std::string archive = tmp / "s.lzh";
     ArchiveWriter writer(archive, WriteOptions{});
     std::uint64_t lastDone = 0, lastTotal = 0;
-    writer.addFile(
-        "a", tmp / "a", [&](std::uint64_t done, std::uint64_t total) { lastDone = done, lastTotal = total; });
-    writer.addFile("b", tmp / "b");
+    writer.addFile("a", tmp / "a", fileContents(tmp / "a"),
+        [&](std::uint64_t done, std::uint64_t total) { lastDone = done, lastTotal = total; });
+    writer.addFile("b", tmp / "b", fileContents(tmp / "b"));
     writer.finish();
     EXPECT_EQ(lastDone, 1'200'000u);
     EXPECT_EQ(lastTotal, 1'200'000u);
@@ -256,12 +257,10 @@ TEST(Archive, NextSkipsMembersNotExtractedAndReportsProgress)
     EXPECT_THROW(again.extract(null), unlha::Error);  // already extracted
 }
 
-TEST(Archive, MissingSourceIsAnIoErrorAndMissingArchiveToo)
+TEST(Archive, MissingArchiveIsAnIoError)
 {
     TempFolder tmp;
     ArchiveWriter writer(tmp / "x.lzh", WriteOptions{});
-    EXPECT_THROW(writer.addFile("nope", tmp / "nope"), unlha::IoError);
-    EXPECT_THROW(writer.addFile("dir", tmp.path().string()), unlha::IoError);
     EXPECT_THROW(ArchiveReader(tmp / "absent.lzh"), unlha::IoError);
 }
 

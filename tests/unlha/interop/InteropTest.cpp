@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PeerTool.h"
+#include "tests/unlha/support/FileContents.h"
 #include "tests/unlha/support/TempFolder.h"
 #include "unlha/format/Archive.h"
 #include "unlha/io/Memory.h"
@@ -94,7 +95,8 @@ TEST(Interop, PeersExtractOurArchivesByteExact)
                 unlha::ArchiveWriter writer(archive, unlha::WriteOptions{method, level});
                 writer.addDirectory(Folder, 1600000000, 0755);
                 for (std::size_t i = 0; i < files.size(); ++i)
-                    writer.addFile(files[i].stored, tmp / ("src" + std::to_string(i)));
+                    writer.addFile(files[i].stored, tmp / ("src" + std::to_string(i)),
+                        fileContents(tmp / ("src" + std::to_string(i))));
                 writer.finish();
             }
             for (Peer peer : {Peer::Lhasa, Peer::Jlha, Peer::SevenZip, Peer::Bsdtar}) {
@@ -121,7 +123,7 @@ TEST(Interop, PeersStripTheRootOfAbsolutePaths)
     std::string archive = tmp / "abs.lzh";
     {
         unlha::ArchiveWriter writer(archive, unlha::WriteOptions{});
-        writer.addFile("/abs root/file.txt", tmp / "src");
+        writer.addFile("/abs root/file.txt", tmp / "src", fileContents(tmp / "src"));
         writer.finish();
     }
     for (Peer peer : {Peer::Lhasa, Peer::Jlha, Peer::SevenZip, Peer::Bsdtar}) {

@@ -15,24 +15,6 @@ struct Match {
     std::uint16_t distance;
 };
 
-// Length of the common prefix of a and b, at most limit. Reads whole words, so
-// up to 7 bytes past a + limit and b + limit must be addressable.
-inline int commonLength(const std::uint8_t* a, const std::uint8_t* b, int limit)
-{
-    int n = 0;
-    while (n < limit) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a + n, 8);
-        std::memcpy(&y, b + n, 8);
-        if (x != y) {
-            n += __builtin_ctzll(x ^ y) >> 3;
-            return n < limit ? n : limit;
-        }
-        n += 8;
-    }
-    return limit;
-}
-
 // Binary search trees of earlier positions, one per 3-byte hash, ordered by
 // the bytes that follow each position (as in LZMA's "bt" match finders).
 // Searching a position also inserts it as the new root, so a walk down the

@@ -1,4 +1,5 @@
 #include "ArchiveSession.h"
+#include "Controls.h"
 #include "FakeArchiver.h"
 #include "MessageTexts.h"
 
@@ -233,7 +234,7 @@ void EndToEndTest::restoreBringsBackEveryByteAndTime()
     session.run(&TForm1::backup1Click);
     QCOMPARE(session.lastBox().text, std::string("バックアップ終了しました"));
     QCOMPARE(session.lastBox().flags, 0);
-    QCOMPARE(lines(*session.window->ListBox2), (std::vector<std::string>{"Alpha", "Beta"}));
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), (std::vector<std::string>{"Alpha", "Beta"}));
 
     // An independent extractor reads the same bytes back.
     const std::string extracted = session.folder / "lhasa";
@@ -341,7 +342,7 @@ void EndToEndTest::gamesWithOneTitleShareOneArchive()
 
     session.run(&TForm1::backup1Click);
 
-    QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{"Shared"});
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), std::vector<std::string>{"Shared"});
     QStringList expected;
     for (const std::string& path : {first.paths[0], second.paths[0], second.paths[1]})
         expected << QString::fromStdString(path);
@@ -358,10 +359,10 @@ void EndToEndTest::titleWithBlanksAndJapanese()
 
     session.run(&TForm1::backup1Click);
     QVERIFY(fs::is_regular_file(session.archive(title)));
-    QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{title});
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), std::vector<std::string>{title});
 
     writeBytes(game.paths[0], "lost progress");
-    select(*session.window->ListBox2, {0});
+    select(*control<QListWidget>(*session.window, "ListBox2"), {0});
     session.run(&TForm1::restore2Click);
     QCOMPARE(session.lastBox().flags, 0);
     QVERIFY(snapshot(game).bytes == saved.bytes);
@@ -376,17 +377,17 @@ void EndToEndTest::upperCaseExtensionIsRestoredAndDeleted()
     const Snapshot saved = snapshot(game);
     fs::rename(session.archive("Game"), session.folder / "backup/Game.LZH");
     session.window->LoadArchiveList();
-    QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{"Game"});
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), std::vector<std::string>{"Game"});
 
     writeBytes(game.paths[0], "lost progress");
     session.run(&TForm1::restore1Click);
     QCOMPARE(session.lastBox().flags, 0);
     QVERIFY(snapshot(game).bytes == saved.bytes);
 
-    select(*session.window->ListBox2, {0});
+    select(*control<QListWidget>(*session.window, "ListBox2"), {0});
     session.run(&TForm1::DFClick);
     QVERIFY(!fs::exists(session.folder / "backup/Game.LZH"));
-    QCOMPARE(session.window->ListBox2->count(), 0);
+    QCOMPARE(control<QListWidget>(*session.window, "ListBox2")->count(), 0);
 }
 
 void EndToEndTest::damagedArchiveLeavesTheLiveSave_data()
@@ -422,7 +423,7 @@ void EndToEndTest::damagedArchiveLeavesTheLiveSave()
         writeBytes(path, "the player's newer progress");
     const Snapshot live = snapshot(game);
 
-    select(*session.window->ListBox2, {0});
+    select(*control<QListWidget>(*session.window, "ListBox2"), {0});
     session.run(&TForm1::restore2Click);
 
     // A changed byte is a CRC error or a broken stream, as it falls; the
@@ -520,7 +521,7 @@ void EndToEndTest::gameWithoutSaveFilesMakesNoArchive()
         session.lastBox().text, "バックアップ終了しました" + FailedHeading + "\nGame：圧縮するファイルがありません");
     QCOMPARE(session.lastBox().flags, 48);
     QVERIFY(!fs::exists(session.archive("Game")));
-    QCOMPARE(session.window->ListBox2->count(), 0);
+    QCOMPARE(control<QListWidget>(*session.window, "ListBox2")->count(), 0);
 }
 
 void EndToEndTest::removedBackupFolder()
@@ -543,7 +544,7 @@ void EndToEndTest::removedBackupFolder()
     QCOMPARE(session.commandBoxes().size(), std::size_t(2));
     QCOMPARE(session.lastBox().text, std::string("ﾌｧｲﾙが見つかりません."));
     QCOMPARE(session.lastBox().flags, 16);
-    QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{"Game"});
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), std::vector<std::string>{"Game"});
     QCOMPARE(readBytes(game.paths[0]), std::string("live"));
 }
 

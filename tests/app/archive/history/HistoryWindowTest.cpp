@@ -1,4 +1,5 @@
 #include "ArchiveSession.h"
+#include "Controls.h"
 #include "MessageTexts.h"
 
 #include "platform/Guard.h"
@@ -125,7 +126,7 @@ void HistoryWindowTest::backupKeepsTheReplacedArchiveOnlyWhenTheSavesChanged()
     session.run(&TForm1::backup1Click);
     QVERIFY(!session.folder.exists("backup/history"));
     // The history folder is a folder: the restore list shows archives only.
-    QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{"Sample Quest"});
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), std::vector<std::string>{"Sample Quest"});
 
     struct stat before { };
     stat(session.archive().c_str(), &before);
@@ -136,7 +137,7 @@ void HistoryWindowTest::backupKeepsTheReplacedArchiveOnlyWhenTheSavesChanged()
     struct stat kept { };
     stat((session.history() + namesIn(session.history())[0]).c_str(), &kept);
     QCOMPARE(kept.st_ino, before.st_ino);
-    QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{"Sample Quest"});
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), std::vector<std::string>{"Sample Quest"});
 }
 
 // A restore packs the files it replaces first; restoring that copy from the
@@ -157,8 +158,8 @@ void HistoryWindowTest::restoreKeepsTheReplacedFilesAndCanBeUndone()
 
     session.useBackupFolder(session.history());
     const std::string copyName = copy.substr(0, copy.size() - 4);
-    QCOMPARE(lines(*session.window->ListBox2), std::vector<std::string>{copyName});
-    session.window->ListBox2->item(0)->setSelected(true);
+    QCOMPARE(lines(*control<QListWidget>(*session.window, "ListBox2")), std::vector<std::string>{copyName});
+    control<QListWidget>(*session.window, "ListBox2")->item(0)->setSelected(true);
     session.run(&TForm1::restore2Click);
     QCOMPARE(session.lastBox().text, RestoreFinished);
     QCOMPARE(session.saved("first.sav"), std::string("played on"));
