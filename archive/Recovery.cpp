@@ -1,6 +1,7 @@
 #include "archive/Recovery.h"
 
 #include "archive/FolderLock.h"
+#include "archive/HistoryName.h"
 #include "unlha/command/Files.h"
 #include "unlha/command/Journal.h"
 
@@ -15,14 +16,20 @@ namespace vesk {
 
 namespace {
 
-// The history's own copies, where the disk has no hard links, are written
-// under this prefix before they are renamed into place.
-constexpr char HistoryCopyPrefix[] = ".vesk-history-";
+// A generation copied where the disk has no hard links is written, where it
+// has no unnamed files either, under "." + its name + ".XXXXXX" first.
+bool isHistoryCopyLeftOver(const std::string& name)
+{
+    constexpr std::size_t Suffix = 7;  // ".XXXXXX"
+    if (name.size() <= 1 + Suffix || name[0] != '.' || name[name.size() - Suffix] != '.')
+        return false;
+    const std::string copied = name.substr(1, name.size() - 1 - Suffix);
+    return isHistoryName(copied) && copied.ends_with(".lzh");
+}
 
 bool isLeftOver(const std::string& name)
 {
-    return unlha::isTemporaryName(name) ||
-        (name.starts_with(HistoryCopyPrefix) && name.size() == sizeof HistoryCopyPrefix - 1 + 6);
+    return unlha::isTemporaryName(name) || isHistoryCopyLeftOver(name);
 }
 
 // Regular files only: a folder of such a name is nobody's temporary.

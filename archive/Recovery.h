@@ -14,8 +14,9 @@ std::string journalFolderOf(const std::string& programFolder);
 //   (or undone, when it had not begun them), so no save set stays of two
 //   versions and no hidden copy stays beside the saves;
 // - where the backup folder has no unnamed temporary files (exFAT, FAT), the
-//   hidden temporaries of a killed backup or history copy are removed from it
-//   and its history folders, unless another run holds the folder's lock.
+//   hidden temporaries of a killed backup, safety copy or history copy are
+//   removed from it and its history folders, unless another run holds the
+//   folder's lock.
 // Returns what could not be finished, in Japanese, for a person to read.
 std::vector<std::string> recoverInterruptedWork(const std::string& journalFolder, const std::string& backupFolder);
 

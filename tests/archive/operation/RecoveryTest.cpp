@@ -37,8 +37,9 @@ TEST(Recovery, NamedTemporariesOfAKilledRunGoOnTheNextStart)
         for (const bool busy : {false, true}) {
             SCOPED_TRACE(named * 10 + busy);
             TempFolder folder;
-            for (const char* name : {"Game.lzh", "notes.txt", ".unlha-Ab12Cd", "history/Game/.vesk-history-x1Y2z3",
-                     "history/Game/2024-01-01 00.00.00.lzh", "history/Game/.unlha-Zz9Yy8"})
+            for (const char* name :
+                {"Game.lzh", "notes.txt", ".unlha-Ab12Cd", "history/Game/.2024-01-02 00.00.00.lzh.x1Y2z3",
+                    "history/Game/2024-01-01 00.00.00.lzh", "history/Game/.unlha-Zz9Yy8"})
                 folder.write(name, "x");
             std::filesystem::create_directories(folder / "history/Game/.unlha-Folder");
             unlha::setNamedTemporaries(named);
