@@ -136,6 +136,7 @@ public:
 
     void file(ArchiveReader& reader, const Member& m, const std::string& destination)
     {
+        journal_.begin();
         keepDescriptorsWithinLimit();
         const std::string target = finalTarget(destination);
         const std::string folder = folderOf(target);

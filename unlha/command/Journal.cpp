@@ -66,7 +66,13 @@ void finishJournal(const std::string& path, int fd, Recovery& recovery)
         return;
     }
     const std::vector<std::string> fields = records(text);
-    if (fields.empty() || fields.front() != Header) {
+    // A run killed while it made its journal had entered nothing yet.
+    if (fields.empty()) {
+        ::unlink(path.c_str());
+        ++recovery.rolledBack;
+        return;
+    }
+    if (fields.front() != Header) {
         recovery.failures.push_back(path + " is not a journal of renames");
         return;
     }
@@ -113,8 +119,10 @@ RenameJournal::~RenameJournal()
     ::close(fd_);
 }
 
-void RenameJournal::open()
+void RenameJournal::begin()
 {
+    if (folder_.empty() || fd_ >= 0)
+        return;
     static std::atomic<unsigned> counter{0};
     if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST)
         throw IoError("cannot create the journal folder " + folder_ + ": " + systemError(errno), errno);
@@ -148,8 +156,7 @@ void RenameJournal::add(const std::string& hidden, const std::string& target)
 {
     if (folder_.empty())
         return;
-    if (fd_ < 0)
-        open();
+    begin();
     // Written at once: a process killed now leaves it in the page cache.
     append(std::string("F\0", 2) + hidden + '\0' + target + '\0');
 }

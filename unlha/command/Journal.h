@@ -18,6 +18,10 @@ public:
     RenameJournal(const RenameJournal&) = delete;
     RenameJournal& operator=(const RenameJournal&) = delete;
 
+    // Makes the journal's file, before any file of the run has a name, so
+    // that no name is made where a kill would leave it unentered (IoError).
+    // Idempotent; add() calls it too.
+    void begin();
     // Enters a file under its hidden name (IoError).
     void add(const std::string& hidden, const std::string& target);
     // Marks the journal complete and flushes it: the renames may begin
@@ -27,7 +31,6 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    void open();
     void append(const std::string& bytes);
 
     std::string folder_;
