@@ -26,8 +26,8 @@ GameEntry definition(const std::string& folder, const std::vector<std::string>& 
 std::optional<std::string> prepare(const SaveSet& set)
 {
     vesk::PreparedRestore prepared;
-    return vesk::prepareRestore(SaveSet::archiver(), {set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest",
-        set.archive(), 0, prepared);
+    return vesk::prepareRestore(
+        SaveSet::archiver(), {set.definitionFolder(), 5}, set.backupFolder(), set.title(), set.archive(), 0, prepared);
 }
 
 }  // namespace
@@ -180,18 +180,22 @@ TEST(RestoreSafety, APlantedArchiveIsRefusedAndNothingIsWritten)
     EXPECT_EQ(set.read("save/first.sav"), "live save");
 }
 
+// A title that begins with "." (a hidden file, .Dot Quest.lzh) restores
+// like any other.
 TEST(RestoreSafety, AnArchiveOfTheGamesOwnFilesMayBeRestored)
 {
-    SaveSet set;
-    set.define({"first.sav", "slot"});
-    set.save("first.sav", "saved");
-    set.save("slot/2.sav", "slot two");
-    ASSERT_EQ(set.backUp({"first.sav", "slot"}), 0);
-    set.save("first.sav", "changed", 1700000100);
+    for (const char* title : {"Sample Quest", ".Dot Quest"}) {
+        SaveSet set(title);
+        set.define({"first.sav", "slot"});
+        set.save("first.sav", "saved");
+        set.save("slot/2.sav", "slot two");
+        ASSERT_EQ(set.backUp({"first.sav", "slot"}), 0);
+        set.save("first.sav", "changed", 1700000100);
 
-    EXPECT_FALSE(prepare(set));
-    ASSERT_EQ(SaveSet::restore(set.archive()), 0);
-    EXPECT_EQ(set.read("save/first.sav"), "saved");
+        EXPECT_FALSE(prepare(set)) << title;
+        ASSERT_EQ(SaveSet::restore(set.archive()), 0);
+        EXPECT_EQ(set.read("save/first.sav"), "saved");
+    }
 }
 
 TEST(RestoreSafety, AnUnreadableArchiveIsRefusedWithTheReason)
