@@ -5,7 +5,7 @@
 
 #include "unlha/codec/Method.h"
 
-// The facts of the -lh5-/-lh6-/-lh7- stream format, shared by the encoder
+// The facts of the -lh4-/-lh5-/-lh6-/-lh7- stream format, shared by the encoder
 // and the decoder. The names in brackets are those of the original LHa
 // sources (NC, NT, NP, CBIT, TBIT, PBIT), which most descriptions use.
 //
@@ -100,15 +100,29 @@ static_assert(ShortZeroRunMax == 18 && lengthToken(MaxCodeLength) == PreTableSym
 
 // --- Methods ---------------------------------------------------------------
 
-// One row per method. The compressed ones differ only in their window and
-// position table: NP = dictionaryBits + 1 symbols (distances up to the
-// window's size), counted in PBIT bits. Stored methods have no window.
+// How a method's data is laid out, and so which decoder reads it.
+enum class Stream : std::uint8_t {
+    None,               // -lhd-: a folder, no data
+    Stored,             // -lh0-, -lz4-: the bytes as they are
+    Blocks,             // -lh4- to -lh7-: the block format above
+    Adaptive,           // -lh1-: adaptive Huffman lengths, fixed position code
+    AdaptivePositions,  // -lh2-: adaptive Huffman lengths and positions
+    StaticBlocks,       // -lh3-: blocks of plainly listed code lengths
+    LarcBits,           // -lzs-: flag bits, absolute ring positions
+    LarcBytes,          // -lz5-: flag bytes, absolute ring positions
+};
+
+// One row per method. The block-coded ones differ only in their window and
+// position table: NP symbols (distances up to 2^(NP-1)), counted in PBIT
+// bits. Other methods fill in their window only.
 struct MethodFormat {
     Method method = Method::Lh0;
-    std::string_view id;        // the five characters at header offset 2
-    int dictionaryBits = 0;     // log2 of the window; 0 for a stored method
+    std::string_view id;  // the five characters at header offset 2
+    Stream stream = Stream::Stored;
+    int dictionaryBits = 0;     // log2 of the window; 0 when there is none
     int positionSymbols = 0;    // NP: largest allowed size of the position table
     int positionCountBits = 0;  // PBIT: width of that table's count field
+    bool written = false;       // the encoder writes it
 
     constexpr bool compressed() const { return dictionaryBits > 0; }
     constexpr int windowSize() const { return 1 << dictionaryBits; }
@@ -118,11 +132,19 @@ struct MethodFormat {
 
 // In the order of the Method enumeration.
 inline constexpr MethodFormat MethodFormats[] = {
-    {Method::Lh0, "-lh0-", 0, 0, 0},
-    {Method::Lh5, "-lh5-", 13, 14, 4},
-    {Method::Lh6, "-lh6-", 15, 16, 5},
-    {Method::Lh7, "-lh7-", 16, 17, 5},
-    {Method::Lhd, "-lhd-", 0, 0, 0},
+    {Method::Lh0, "-lh0-", Stream::Stored, 0, 0, 0, true},
+    {Method::Lh5, "-lh5-", Stream::Blocks, 13, 14, 4, true},
+    {Method::Lh6, "-lh6-", Stream::Blocks, 15, 16, 5, true},
+    {Method::Lh7, "-lh7-", Stream::Blocks, 16, 17, 5, true},
+    {Method::Lhd, "-lhd-", Stream::None, 0, 0, 0, true},
+    // Read only.
+    {Method::Lh1, "-lh1-", Stream::Adaptive, 12},
+    {Method::Lh2, "-lh2-", Stream::AdaptivePositions, 13},
+    {Method::Lh3, "-lh3-", Stream::StaticBlocks, 13},
+    {Method::Lh4, "-lh4-", Stream::Blocks, 12, 14, 4},  // -lh5-'s position table
+    {Method::Lzs, "-lzs-", Stream::LarcBits, 11},
+    {Method::Lz4, "-lz4-", Stream::Stored},
+    {Method::Lz5, "-lz5-", Stream::LarcBytes, 12},
 };
 
 constexpr const MethodFormat& formatOf(Method m)
@@ -136,13 +158,16 @@ constexpr bool tableIsConsistent()
         const MethodFormat& f = MethodFormats[i];
         if (static_cast<std::size_t>(f.method) != i || f.id.size() != 5)
             return false;
-        if (!f.compressed())
-            continue;
-        if (f.positionSymbols != f.dictionaryBits + 1)
+        if (f.compressed() != (f.stream != Stream::None && f.stream != Stream::Stored))
             return false;
+        if (f.stream != Stream::Blocks)
+            continue;
+        // The position table reaches the whole window (-lh4- reaches further).
         if (f.positionSymbols > (1 << f.positionCountBits))
             return false;
-        if (positionSymbol(f.windowSize()) != f.positionSymbols - 1)
+        if (positionSymbol(f.windowSize()) > f.positionSymbols - 1)
+            return false;
+        if (f.written && positionSymbol(f.windowSize()) != f.positionSymbols - 1)
             return false;
     }
     return true;

@@ -23,4 +23,9 @@ int dictionaryBits(Method m)
     return lh::formatOf(m).dictionaryBits;
 }
 
+bool isStored(Method m)
+{
+    return lh::formatOf(m).stream == lh::Stream::Stored;
+}
+
 }  // namespace unlha

@@ -6,7 +6,22 @@
 namespace unlha {
 
 // A new method needs a value here and a row in lh::MethodFormats (LhFormat.h).
-enum class Method : std::uint8_t { Lh0, Lh5, Lh6, Lh7, Lhd };
+// The methods after Lhd are only read.
+enum class Method : std::uint8_t {
+    Lh0,
+    Lh5,
+    Lh6,
+    Lh7,
+    Lhd,
+    // Older methods, read for the archives other archivers wrote.
+    Lh1,
+    Lh2,
+    Lh3,
+    Lh4,
+    Lzs,
+    Lz4,
+    Lz5,
+};
 
 // The five-character id stored at header offset 2, e.g. "-lh7-".
 std::string_view methodId(Method m);
@@ -15,5 +30,7 @@ std::optional<Method> methodFromId(std::string_view id);
 // log2 of the sliding window: 13, 15, 16 for -lh5-, -lh6-, -lh7-; 0 for
 // the stored methods. Every fact of a method is in lh::MethodFormats.
 int dictionaryBits(Method m);
+// Whether the member's data is its bytes as they are (-lh0-, -lz4-).
+bool isStored(Method m);
 
 }  // namespace unlha

@@ -419,37 +419,37 @@ int extract(const Command& command, Log& log, const Progress& progress)
     };
     std::vector<std::string> taken;
     Extractor extractor(log, progress);
+    const Failure unreadable{FailureKind::ArchiveUnreadable, archivePath};
     try {
-        endingWith(result::ArchiveNotReadable, {FailureKind::ArchiveUnreadable, archivePath},
-            "cannot read the archive " + archivePath, [&] {
-                // A small archive may unpack to more than the disk holds:
-                // found before a byte is written, not when the disk is full.
-                checkRoom(plannedFiles(archivePath, command));
-                ArchiveReader reader(archivePath);
-                while (const Member* m = reader.next()) {
-                    if (!selected(*m, command.files))
-                        continue;
-                    taken.push_back(m->path);
-                    if (const auto refusal = refusalOf(*m)) {
-                        const Failure refused{refusal->kind, m->path};
-                        log.outcome().extraction.refusals.push_back(refused);
-                        fail(result::UnsafeMember, refused, "refused " + m->path + ": " + refusal->why);
-                        continue;
-                    }
-                    if (outcome != result::Ok)
-                        continue;
-                    const std::string destination = destinationOf(m->path, command.destination);
-                    try {
-                        if (m->isDirectory())
-                            extractor.folder(*m, destination);
-                        else
-                            extractor.file(reader, *m, destination);
-                    } catch (const IoError& e) {
-                        fail(result::ExtractFailed, {FailureKind::MemberNotWritten, destination, e.error()},
-                            std::string("cannot extract ") + m->path + ": " + e.what());
-                    }
+        endingWith(result::ArchiveNotReadable, unreadable, "cannot read the archive " + archivePath, [&] {
+            // A small archive may unpack to more than the disk holds: found
+            // before a byte is written, not when the disk is full.
+            checkRoom(plannedFiles(archivePath, command));
+            ArchiveReader reader(archivePath);
+            while (const Member* m = reader.next()) {
+                if (!selected(*m, command.files))
+                    continue;
+                taken.push_back(m->path);
+                if (const auto refusal = refusalOf(*m)) {
+                    const Failure refused{refusal->kind, m->path};
+                    log.outcome().extraction.refusals.push_back(refused);
+                    fail(result::UnsafeMember, refused, "refused " + m->path + ": " + refusal->why);
+                    continue;
                 }
-            });
+                if (outcome != result::Ok)
+                    continue;
+                const std::string destination = destinationOf(m->path, command.destination);
+                try {
+                    if (m->isDirectory())
+                        extractor.folder(*m, destination);
+                    else
+                        extractor.file(reader, *m, destination);
+                } catch (const IoError& e) {
+                    fail(result::ExtractFailed, {FailureKind::MemberNotWritten, destination, e.error()},
+                        std::string("cannot extract ") + m->path + ": " + e.what());
+                }
+            }
+        });
     } catch (const CommandError& e) {
         throw CommandError(e.code(), e.failure(), std::string(e.what()) + " (nothing was extracted)");
     }

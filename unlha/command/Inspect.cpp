@@ -81,29 +81,29 @@ int test(const Command& command, Log& log, const Progress& progress)
 {
     const std::string path = regularArchiveToRead(command.archive);
     int outcome = result::Ok;
-    endingWith(
-        result::ArchiveNotReadable, {FailureKind::ArchiveUnreadable, path}, "cannot read the archive " + path, [&] {
-            ArchiveReader reader(path);
-            while (const Member* m = reader.next()) {
-                if (m->isDirectory()) {
-                    log.info("OK     " + m->path);
-                    continue;
-                }
-                NullSink discard;
-                const auto report = progress.forMember(m->path);
-                const std::uint64_t total = m->originalSize;
-                try {
-                    reader.extract(discard, [&](std::uint64_t done) {
-                        if (report)
-                            report(done, total);
-                    });
-                    log.info("OK     " + m->path);
-                } catch (const CrcError& e) {
-                    log.fail({FailureKind::MemberCorrupt, e.member()}, e.what());
-                    outcome = result::CrcError;
-                }
+    const Failure unreadable{FailureKind::ArchiveUnreadable, path};
+    endingWith(result::ArchiveNotReadable, unreadable, "cannot read the archive " + path, [&] {
+        ArchiveReader reader(path);
+        while (const Member* m = reader.next()) {
+            if (m->isDirectory()) {
+                log.info("OK     " + m->path);
+                continue;
             }
-        });
+            NullSink discard;
+            const auto report = progress.forMember(m->path);
+            const std::uint64_t total = m->originalSize;
+            try {
+                reader.extract(discard, [&](std::uint64_t done) {
+                    if (report)
+                        report(done, total);
+                });
+                log.info("OK     " + m->path);
+            } catch (const CrcError& e) {
+                log.fail({FailureKind::MemberCorrupt, e.member()}, e.what());
+                outcome = result::CrcError;
+            }
+        }
+    });
     if (outcome == result::Ok)
         log.info("all members are intact");
     return outcome;

@@ -72,6 +72,7 @@ struct SaveWarning {
     std::uint64_t now = 0;     // the size stored
 };
 
+// Empty when no new archive was put in place (a failure, or nothing newer).
 struct PackOutcome {
     // The members of the new archive in their order, the removed ones where
     // they stood in the old one.

@@ -125,10 +125,12 @@ public:
 
     void note(const std::string& path, MemberStatus status, bool changes)
     {
-        PackOutcome& outcome = log_.outcome().pack;
-        outcome.members.push_back({path, status});
-        outcome.archiveChanged = outcome.archiveChanged || changes;
+        outcome_.members.push_back({path, status});
+        outcome_.archiveChanged = outcome_.archiveChanged || changes;
     }
+
+    // What the new archive holds, once it is in place.
+    PackOutcome outcome() const { return outcome_; }
 
 private:
     // A save caught between its truncation and its writing is empty or cut
@@ -145,11 +147,12 @@ private:
 
     void warn(SaveWarning warning, const std::string& line)
     {
-        log_.outcome().pack.warnings.push_back(std::move(warning));
+        outcome_.warnings.push_back(std::move(warning));
         log_.warning(line);
     }
 
     Settling settling_;
+    PackOutcome outcome_;
     Log& log_;
     const Progress& progress_;
     ArchiveWriter& writer_;
@@ -254,8 +257,6 @@ int pack(const Command& command, Log& log, const Progress& progress)
     ArchiveWriter writer = endingWith(result::ArchiveNotWritable, notWritten, cannotWrite,
         [&] { return ArchiveWriter(temporary.path(), command.write); });
     Packer packer(log, progress, writer, archivePath);
-    if (!existed)
-        log.outcome().pack.archiveChanged = true;
     if (existed) {
         const PackedPaths packed(sources);
         // The old members stay in their order; a replaced one is written where it was.
@@ -291,6 +292,10 @@ int pack(const Command& command, Log& log, const Progress& progress)
         writer.finish();
         temporary.renameTo(archivePath);
     });
+    // Only an archive put in place has members to tell of; one that failed
+    // left the old one as it was.
+    log.outcome().pack = packer.outcome();
+    log.outcome().pack.archiveChanged = log.outcome().pack.archiveChanged || !existed;
     return result::Ok;
 }
 

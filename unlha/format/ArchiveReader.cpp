@@ -126,12 +126,12 @@ void ArchiveReader::extract(ByteSink& out, const std::function<void(std::uint64_
     s.file.seek(s.dataStart);
     LimitedSource packed(s.file, m.packedSize);
     CheckingSink checked(out, progress);
-    if (*method == Method::Lh0) {
+    if (isStored(*method)) {
         if (m.packedSize != m.originalSize)
             throw FormatError(Damage::Header, "stored member with differing sizes: " + m.path);
         copyStored(packed, m.packedSize, checked);
     } else {
-        decodeLh(*method, packed, m.packedSize, checked, m.originalSize);
+        decode(*method, packed, m.packedSize, checked, m.originalSize);
     }
     if (checked.crc() != m.crc)
         throw CrcError(m.path);

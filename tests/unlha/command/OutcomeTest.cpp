@@ -67,6 +67,18 @@ TEST(PackOutcome, EachMemberIsPackedKeptReplacedOrRemoved)
         (Statuses{{"a.sav", MemberStatus::Kept}, {"b.sav", MemberStatus::Kept}, {"save/", MemberStatus::Removed},
             {"save/x", MemberStatus::Removed}, {"save", MemberStatus::Packed}, {"c.sav", MemberStatus::Packed}}));
     EXPECT_TRUE(changed.pack.archiveChanged);
+
+    // A pack that fails leaves the archive as it was, and tells of no member.
+    writeText(dir / "d.sav", "fourth");
+    unlha::setAfterSourceRead([&](const std::string& path) {
+        if (path == dir / "d.sav")
+            writeText(path, randomText(10, 3));
+    });
+    const unlha::Outcome failed = pack(q(dir / "c.sav") + " " + q(dir / "d.sav"));
+    unlha::setAfterSourceRead({});
+    EXPECT_EQ(failed.code, unlha::result::SourceNotReadable);
+    EXPECT_TRUE(failed.pack.members.empty());
+    EXPECT_FALSE(failed.pack.archiveChanged);
 }
 
 // A member differs when its content, time or permissions do; u with nothing

@@ -24,8 +24,8 @@ constexpr std::size_t Slack = LongestMatch + 16;  // one longest match plus copy
 const lh::MethodFormat& compressedFormatOf(Method method)
 {
     const lh::MethodFormat& format = lh::formatOf(method);
-    if (!format.compressed())
-        throw FormatError(Damage::Method, "not a compressed method");
+    if (format.stream != lh::Stream::Blocks)
+        throw FormatError(Damage::Method, "not a block-coded method");
     return format;
 }
 

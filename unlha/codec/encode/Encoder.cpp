@@ -113,7 +113,7 @@ void LhEncoder::start(
 {
     Workspace& w = *work_;
     const lh::MethodFormat& format = lh::formatOf(method);
-    if (!format.compressed())
+    if (format.stream != lh::Stream::Blocks || !format.written)
         throw std::invalid_argument("not an -lh5-/-lh6-/-lh7- method");
     const int count = partCount(size);
     auto boundary = [&](int i) { return size * static_cast<std::uint64_t>(i) / static_cast<std::uint64_t>(count); };
