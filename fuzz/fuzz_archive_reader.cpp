@@ -1,7 +1,7 @@
-// libFuzzer entry point: reads the input as an archive through ArchiveReader
-// and extracts every member to a null sink. Any unlha::Error is an expected
-// outcome for damaged input; a crash, a sanitizer report or another exception
-// is a finding.
+// libFuzzer entry point: reads the input as an archive through ArchiveReader,
+// as x, l and t open one (searching a self-extractor), and extracts every
+// member to a null sink. Any unlha::Error is an expected outcome for damaged
+// input; a crash, a sanitizer report or another exception is a finding.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
         std::abort();
     try {
-        unlha::ArchiveReader reader("/proc/self/fd/" + std::to_string(fd));
+        unlha::ArchiveReader reader("/proc/self/fd/" + std::to_string(fd), unlha::ArchiveStart::FoundInside);
         while (const unlha::Member* m = reader.next()) {
             if (m->originalSize > DecodeLimit)
                 continue;

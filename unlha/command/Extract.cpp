@@ -54,7 +54,9 @@ mode_t fileMode(const Member& m)
 
 void setTimesAndMode(int fd, const std::string& path, const Member& m)
 {
-    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(m.mtime), 0}};
+    // A member without a time keeps the time of its extraction.
+    const timespec modified = m.mtimeKnown ? timespec{static_cast<time_t>(m.mtime), 0} : timespec{0, UTIME_OMIT};
+    const timespec times[2] = {{0, UTIME_OMIT}, modified};
     if (::fchmod(fd, fileMode(m)) != 0 || ::futimens(fd, times) != 0)
         throw systemFailure("cannot set the time and permissions of " + path, errno);
 }
@@ -385,7 +387,7 @@ private:
 std::vector<PlannedFile> plannedFiles(const std::string& archivePath, const Command& command)
 {
     std::vector<PlannedFile> files;
-    ArchiveReader reader(archivePath);
+    ArchiveReader reader(archivePath, ArchiveStart::FoundInside);
     while (const Member* m = reader.next()) {
         if (!selected(*m, command.files) || m->isDirectory())
             continue;
@@ -425,7 +427,7 @@ int extract(const Command& command, Log& log, const Progress& progress)
             // A small archive may unpack to more than the disk holds: found
             // before a byte is written, not when the disk is full.
             checkRoom(plannedFiles(archivePath, command));
-            ArchiveReader reader(archivePath);
+            ArchiveReader reader(archivePath, ArchiveStart::FoundInside);
             while (const Member* m = reader.next()) {
                 if (!selected(*m, command.files))
                     continue;

@@ -41,6 +41,16 @@ std::string row(const std::string& size, const std::string& packed, const std::s
     return text + name;
 }
 
+// Under the name column of row().
+const std::string CommentIndent(61, ' ');
+
+void sayWhereFound(const ArchiveReader& reader, Log& log)
+{
+    if (reader.archiveOffset() > 0)
+        log.info("the archive begins at byte " + std::to_string(reader.archiveOffset()) +
+            ", after a self-extracting program");
+}
+
 }  // namespace
 
 // A damaged or cut archive is listed as far as it reads, with its totals,
@@ -48,15 +58,18 @@ std::string row(const std::string& size, const std::string& packed, const std::s
 int list(const Command& command, Log& log)
 {
     const std::string path = regularArchiveToRead(command.archive);
-    log.info(row("size", "packed", "ratio", "meth", "time", "name"));
     std::uint64_t members = 0, size = 0, packed = 0;
     std::optional<Failure> damage;
     std::string damageText;
     try {
-        ArchiveReader reader(path);
+        ArchiveReader reader(path, ArchiveStart::FoundInside);
+        sayWhereFound(reader, log);
+        log.info(row("size", "packed", "ratio", "meth", "time", "name"));
         while (const Member* m = reader.next()) {
             log.info(row(std::to_string(m->originalSize), std::to_string(m->packedSize),
-                ratio(m->packedSize, m->originalSize), m->methodId, localTime(m->mtime), m->path));
+                ratio(m->packedSize, m->originalSize), m->methodId, m->mtimeKnown ? localTime(m->mtime) : "", m->path));
+            if (!m->comment.empty())
+                log.info(CommentIndent + "comment: " + m->comment);
             ++members;
             size += m->originalSize;
             packed += m->packedSize;
@@ -83,7 +96,8 @@ int test(const Command& command, Log& log, const Progress& progress)
     int outcome = result::Ok;
     const Failure unreadable{FailureKind::ArchiveUnreadable, path};
     endingWith(result::ArchiveNotReadable, unreadable, "cannot read the archive " + path, [&] {
-        ArchiveReader reader(path);
+        ArchiveReader reader(path, ArchiveStart::FoundInside);
+        sayWhereFound(reader, log);
         while (const Member* m = reader.next()) {
             if (m->isDirectory()) {
                 log.info("OK     " + m->path);

@@ -20,7 +20,7 @@ Listing listMembers(const std::string& name)
     try {
         const std::string path = regularArchiveToRead(name);
         try {
-            ArchiveReader reader(path);
+            ArchiveReader reader(path, ArchiveStart::FoundInside);
             while (const Member* m = reader.next())
                 listing.members.push_back({m->path, m->originalSize, m->isDirectory()});
         } catch (const Error& e) {

@@ -22,32 +22,56 @@ struct Member {
     std::uint64_t originalSize = 0;
     std::uint16_t crc = 0;   // CRC-16 of the original data
     std::int64_t mtime = 0;  // seconds since 1970-01-01 UTC
+    // False when the header holds no time: an MS-DOS time field of 0 and no
+    // other time (PMarc on CP/M, which has no clock). mtime is then 0.
+    bool mtimeKnown = true;
     // The part of a second, when the header holds it (a Windows timestamp
     // record of the same second); 100 ns steps.
     std::optional<std::uint32_t> mtimeNanoseconds;
     std::optional<std::uint16_t> unixMode;  // st_mode with type bits, when stored
     std::uint8_t headerLevel = 2;
     std::uint8_t os = 'U';
+    // What an Amiga or MorphOS archiver keeps after a NUL in the name field.
+    std::string comment;
 
     bool isDirectory() const { return methodId == "-lhd-"; }
 };
 
+// Where an archive may begin in its file.
+enum class ArchiveStart {
+    FileStart,    // the file is the archive
+    FoundInside,  // or, when the file does not begin with a header, the first
+                  // valid one in its first MaxPrefix bytes (a self-extracting
+                  // program with the archive after it)
+};
+
 // Walks an archive member by member. After next() has returned a member,
 // exactly one of extract(), ArchiveWriter::copyRaw() or skip() may be called for it; if none
-// is, next() skips it.
+// is, next() skips it. Members without a name that hold nothing (folder
+// entries some archivers write without a path) are passed over.
 class ArchiveReader {
 public:
-    explicit ArchiveReader(const std::string& archivePath);  // IoError if it cannot be opened
+    // How far into a file FoundInside looks for the archive.
+    static constexpr std::uint64_t MaxPrefix = std::uint64_t{1} << 20;
+
+    // IoError if it cannot be opened.
+    explicit ArchiveReader(const std::string& archivePath, ArchiveStart start = ArchiveStart::FileStart);
     ~ArchiveReader();
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
 
+    // The offset in the file of the archive's first byte: 0, unless the
+    // archive was found inside.
+    std::uint64_t archiveOffset() const;
     // The next member, or nullptr at the end marker. FormatError on a
-    // damaged or truncated header, and at the file's end before the end
-    // marker (a cut archive, an empty file).
+    // damaged or truncated header, at the file's end before the end marker
+    // (a cut archive, an empty file), and for an end marker with more bytes
+    // after it before any member (not an empty archive).
     const Member* next();
     // Decodes the current member into `out` and verifies its CRC (CrcError).
-    // `progress` is told the bytes done so far.
+    // `progress` is told the bytes done so far. A Macintosh member whose data
+    // begins with a MacBinary header that matches it (MacLHA's own) gives only
+    // the file's contents; the CRC covers all it holds.
     void extract(ByteSink& out, const std::function<void(std::uint64_t done)>& progress = {});
     void skip();
     // Starts again before the first member, in the file already open.

@@ -5,6 +5,9 @@
 #include "unlha/codec/Decoder.h"
 #include "unlha/format/ArchiveReaderImpl.h"
 #include "unlha/format/Crc16.h"
+#include "unlha/format/HeaderLevels.h"
+#include "unlha/format/MacBinary.h"
+#include "unlha/format/SelfExtracting.h"
 
 namespace unlha {
 
@@ -63,52 +66,87 @@ void ArchiveReader::Impl::take()
     taken = true;
 }
 
-ArchiveReader::ArchiveReader(const std::string& archivePath) : impl_(std::make_unique<Impl>(archivePath)) { }
+ArchiveReader::ArchiveReader(const std::string& archivePath, ArchiveStart start)
+    : impl_(std::make_unique<Impl>(archivePath))
+{
+    Impl& s = *impl_;
+    if (start == ArchiveStart::FoundInside) {
+        // A file that begins with a header, or is one end marker, is an
+        // archive from its first byte, damaged or not.
+        std::uint8_t head[headers::CommonSize] = {};
+        const std::size_t got = s.file.read(head, sizeof head);
+        const bool archive = got == sizeof head ? looksLikeHeader(head) : got == 1 && head[0] == 0;
+        if (!archive) {
+            if (const auto inside = findEmbeddedArchive(s.file, MaxPrefix))
+                s.archiveStart = *inside;
+        }
+    }
+    s.nextHeader = s.archiveStart;
+}
 
 ArchiveReader::~ArchiveReader() = default;
+
+std::uint64_t ArchiveReader::archiveOffset() const
+{
+    return impl_->archiveStart;
+}
 
 const Member* ArchiveReader::next()
 {
     Impl& s = *impl_;
     s.current.reset();
     s.taken = true;
-    if (s.ended)
-        return nullptr;
-    // Every archive ends in a 0 byte where the next header would begin: the
-    // file's end before it means the archive was cut, however cleanly the
-    // cut falls between members.
-    if (s.nextHeader >= s.file.size()) {
-        s.ended = true;
-        throw FormatError(Damage::Truncated, "the archive is cut short: it has no end-of-archive marker");
-    }
-    s.file.seek(s.nextHeader);
-    try {
-        s.current = readHeader(s.file);
-    } catch (...) {
-        s.ended = true;
-        throw;
-    }
-    if (!s.current) {
-        s.ended = true;
-        return nullptr;
-    }
-    s.dataStart = s.file.position();
-    const Member& m = s.current->member;
-    if (m.packedSize > s.file.size() - std::min(s.dataStart, s.file.size())) {
-        s.ended = true;
+    // Members without a name that hold nothing are passed over.
+    while (!s.ended) {
+        // Every archive ends in a 0 byte where the next header would begin:
+        // the file's end before it means the archive was cut, however cleanly
+        // the cut falls between members.
+        if (s.nextHeader >= s.file.size()) {
+            s.ended = true;
+            throw FormatError(Damage::Truncated, "the archive is cut short: it has no end-of-archive marker");
+        }
+        s.file.seek(s.nextHeader);
+        try {
+            s.current = readHeader(s.file);
+        } catch (...) {
+            s.ended = true;
+            throw;
+        }
+        if (!s.current) {
+            s.ended = true;
+            // A 0 byte at the start is an empty archive only when nothing
+            // follows: anything else is not an archive, or not one found.
+            if (s.nextHeader == s.archiveStart && s.file.size() > s.archiveStart + 1) {
+                throw FormatError(Damage::Header,
+                    "not an empty archive: its end-of-archive marker has " +
+                        std::to_string(s.file.size() - s.archiveStart - 1) +
+                        " more bytes after it and no member before");
+            }
+            return nullptr;
+        }
+        s.dataStart = s.file.position();
+        const Member& m = s.current->member;
+        if (m.packedSize > s.file.size() - std::min(s.dataStart, s.file.size())) {
+            s.ended = true;
+            s.current.reset();
+            throw FormatError(Damage::Truncated, "member data is truncated");
+        }
+        s.nextHeader = s.dataStart + m.packedSize;
+        if (!m.path.empty()) {
+            s.taken = false;
+            return &m;
+        }
         s.current.reset();
-        throw FormatError(Damage::Truncated, "member data is truncated");
     }
-    s.nextHeader = s.dataStart + m.packedSize;
-    s.taken = false;
-    return &m;
+    return nullptr;
 }
 
 void ArchiveReader::rewind()
 {
     Impl& s = *impl_;
     s.current.reset();
-    s.dataStart = s.nextHeader = 0;
+    s.dataStart = 0;
+    s.nextHeader = s.archiveStart;
     s.taken = true;
     s.ended = false;
 }
@@ -125,7 +163,10 @@ void ArchiveReader::extract(ByteSink& out, const std::function<void(std::uint64_
         return;
     s.file.seek(s.dataStart);
     LimitedSource packed(s.file, m.packedSize);
-    CheckingSink checked(out, progress);
+    std::optional<MacBinaryFilter> macBinary;
+    if (MacBinaryFilter::mayApply(m))
+        macBinary.emplace(out, m);
+    CheckingSink checked(macBinary ? *macBinary : out, progress);
     if (isStored(*method)) {
         if (m.packedSize != m.originalSize)
             throw FormatError(Damage::Header, "stored member with differing sizes: " + m.path);
@@ -133,6 +174,8 @@ void ArchiveReader::extract(ByteSink& out, const std::function<void(std::uint64_
     } else {
         decode(*method, packed, m.packedSize, checked, m.originalSize);
     }
+    if (macBinary)
+        macBinary->finish();
     if (checked.crc() != m.crc)
         throw CrcError(m.path);
 }

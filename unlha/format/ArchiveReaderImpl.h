@@ -17,8 +17,9 @@ struct ArchiveReader::Impl {
 
     InputFile file;
     std::optional<StoredHeader> current;
-    std::uint64_t dataStart = 0;   // offset of the current member's data
-    std::uint64_t nextHeader = 0;  // offset of the header after it
+    std::uint64_t archiveStart = 0;  // offset of the first header
+    std::uint64_t dataStart = 0;     // offset of the current member's data
+    std::uint64_t nextHeader = 0;    // offset of the header after it
     bool taken = true;
     bool ended = false;
 };

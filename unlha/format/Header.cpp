@@ -50,33 +50,63 @@ DosBaseFields readLevel0Or1(HeaderBytes& h, Member& m, std::size_t fixedAfterNam
     m.methodId = c.methodId;
     m.originalSize = c.originalSize;
     m.mtime = fromDosTime(c.time);
+    m.mtimeKnown = c.time != 0;
     m.crc = h.u16(dataCrcAt(b.nameLength));
     b.size1 = c.size1;
     return b;
 }
 
-void applyExtended(Member& m, const ExtendedFields& f, const std::string& baseName)
+namespace {
+
+// OS-9 archivers keep the OS-9 attribute word where a Unix mode would be
+// (0x50, the level-0 extension area): it is not a Unix mode.
+bool keepsOs9Attributes(std::uint8_t os)
 {
+    return os == OsOs9 || os == OsOs9_68k;
+}
+
+// Systems whose names are MS-DOS names, upper case when the archiver kept
+// them as the system gave them.
+bool writesDosNames(std::uint8_t os)
+{
+    return os == OsGeneric || os == OsMsDos || os == OsOs2 || os == OsAtari || os == OsLhark;
+}
+
+}  // namespace
+
+void applyExtended(Member& m, const ExtendedFields& f, std::string_view baseField)
+{
+    std::string_view name = f.name ? std::string_view(*f.name) : baseField;
+    if (const std::size_t nul = name.find('\0'); nul != std::string_view::npos) {
+        m.comment = std::string(name.substr(nul + 1));
+        name = name.substr(0, nul);
+    }
     std::string folder = f.folder ? folderFromField(*f.folder) : std::string();
-    m.path = folder + (f.name ? *f.name : baseName);
+    m.path = folder + (f.name ? std::string(name) : pathFromLevel0(name));
     // No file system name can hold a NUL; one would cut the path short.
     if (m.path.find('\0') != std::string::npos)
         throw FormatError(Damage::Header, "member path holds a NUL byte");
-    if (m.isDirectory()) {
-        if (m.path.empty())
-            throw FormatError(Damage::Header, "folder entry without a path");
+    const bool named = !m.path.empty() && m.path.back() != '/';
+    if (m.isDirectory() ? m.path.empty() : !named && m.originalSize == 0) {
+        // A folder entry without a path (LHa for UNIX at level 0), an empty
+        // member without a name (an Amiga archiver's folder): nothing to make.
+        m.path.clear();
+    } else if (m.isDirectory()) {
         if (m.path.back() != '/')
             m.path.push_back('/');
-    } else if (m.path.empty() || m.path.back() == '/') {
+    } else if (!named) {
         throw FormatError(Damage::Header, "member without a file name");
     }
+    if (writesDosNames(m.os))
+        m.path = lowerCaseIfAllCapitals(m.path);
     if (f.windowsWriteTime && m.headerLevel < 2)
         m.mtime = *f.windowsWriteTime;
     if (f.unixTime)
         m.mtime = *f.unixTime;
+    m.mtimeKnown = m.mtimeKnown || f.unixTime || (f.windowsWriteTime && m.headerLevel < 2);
     if (f.windowsWriteTime && *f.windowsWriteTime == m.mtime)
         m.mtimeNanoseconds = f.windowsWriteNanoseconds;
-    if (f.unixMode)
+    if (f.unixMode && !keepsOs9Attributes(m.os))
         m.unixMode = *f.unixMode;
     else if (m.os == OsUnix)
         m.unixMode = modeFor(m);
@@ -99,7 +129,7 @@ void readLevel2Or3(
     if (f.originalSize64)
         m.originalSize = *f.originalSize64;
     verifyHeaderCrc(h.bytes(), f);
-    applyExtended(m, f, std::string());
+    applyExtended(m, f, {});
 }
 
 namespace {

@@ -19,8 +19,14 @@ namespace unlha::headers {
 //  21      1     N: path length
 //  22      N     path, '\' separated (0xFF accepted)
 //  22+N    2     CRC-16 of the original data
-//  24+N    H-22-N  extension area; 12 bytes 'U' 0x00 mtime(4) mode(2) uid(2) gid(2)
-//                  carry Unix information, anything else is ignored
+//  24+N    H-22-N  extension area, by its first byte:
+//                  'U' (LHa for UNIX) or 'K' (OS-9/68K), at least 12 bytes:
+//                    0x00, UTC mtime(4), ..., and mode(2) uid(2) gid(2) as
+//                    its last six bytes (OS-9/68K repeats the time before
+//                    them; its "mode" is the OS-9 attribute word)
+//                  '9' (OS-9), at least 22 bytes: the attribute word(2), ...,
+//                    0xCC at 9, bytes 1 and 2 again at 17 and 18
+//                  anything else is ignored
 //  H+2           data
 namespace {
 // The path is at NameAt and the data CRC at dataCrcAt(N) (HeaderLevels.h).
@@ -34,9 +40,17 @@ static_assert(FixedHeaderSize == 22);
 
 // The Unix extension area, by offset from its start.
 constexpr std::size_t UnixAreaSize = 12;
-constexpr std::uint8_t UnixAreaMark = 'U';
-constexpr std::size_t UnixAreaTimeAt = 2;  // after the mark and a minor version 0
-constexpr std::size_t UnixAreaModeAt = 6;  // then uid (2) and gid (2)
+constexpr std::uint8_t UnixAreaMark = OsUnix;
+constexpr std::size_t UnixAreaVersionAt = 1;  // 0
+constexpr std::size_t UnixAreaTimeAt = 2;
+constexpr std::size_t UnixAreaModeFromEnd = 6;  // mode, then uid (2) and gid (2)
+
+// The OS-9 extension area, by offset from its start.
+constexpr std::size_t Os9AreaSize = 22;
+constexpr std::size_t Os9AreaTagAt = 9;
+constexpr std::uint8_t Os9AreaTag = 0xCC;
+constexpr std::size_t Os9AreaAttributesAt = 1;
+constexpr std::size_t Os9AreaAttributesAgainAt = 17;
 
 constexpr std::size_t MaxPath = 221;  // the most libarchive accepts
 constexpr std::uint8_t AttrArchive = 0x20;
@@ -49,14 +63,21 @@ void readLevel0(HeaderBytes& h, Member& m)
     const std::size_t headerSize = b.headerSize;
     const std::size_t n = b.nameLength;
     m.packedSize = b.size1;
-    m.os = 0;
-    std::size_t area = extensionAt(n);
+    m.os = OsGeneric;
+    const std::size_t area = extensionAt(n);
+    const std::size_t areaSize = headerSize + UncountedBytes - area;
     ExtendedFields f;
-    if (headerSize + UncountedBytes - area == UnixAreaSize && h.u8(area) == UnixAreaMark) {
+    const std::uint8_t mark = areaSize > 0 ? h.u8(area) : 0;
+    if ((mark == UnixAreaMark || mark == OsOs9_68k) && areaSize >= UnixAreaSize &&
+        h.u8(area + UnixAreaVersionAt) == 0) {
+        m.os = mark;
         f.unixTime = h.u32(area + UnixAreaTimeAt);
-        f.unixMode = h.u16(area + UnixAreaModeAt);
+        f.unixMode = h.u16(area + areaSize - UnixAreaModeFromEnd);
+    } else if (mark == OsOs9 && areaSize >= Os9AreaSize && h.u8(area + Os9AreaTagAt) == Os9AreaTag &&
+        h.u16(area + Os9AreaAttributesAt) == h.u16(area + Os9AreaAttributesAgainAt)) {
+        m.os = OsOs9;
     }
-    applyExtended(m, f, pathFromLevel0(h.text(NameAt, n)));
+    applyExtended(m, f, h.text(NameAt, n));
 }
 
 // Writes the layout above: attribute 0x20 (0x10 for a folder), the path with

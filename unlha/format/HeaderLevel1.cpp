@@ -52,7 +52,7 @@ void readLevel1(HeaderBytes& h, Member& m)
         throw FormatError(Damage::Header, "level-1 skip size smaller than its extended headers");
     m.packedSize = b.size1 - extended;
     verifyHeaderCrc(h.bytes(), f);
-    applyExtended(m, f, pathFromLevel0(h.text(NameAt, n)));
+    applyExtended(m, f, h.text(NameAt, n));
 }
 
 // Writes the layout above with OS 'U'. The name goes in the base header when

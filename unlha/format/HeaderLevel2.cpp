@@ -31,12 +31,34 @@ constexpr std::size_t MaxHeader = 0xFFFF;
 constexpr std::uint32_t CodePageUtf8 = 65001;
 }  // namespace
 
+namespace {
+// Whether the chain of extended headers ends within the first `total` bytes.
+bool chainFits(const HeaderBytes& h, std::size_t total)
+{
+    std::size_t at = BaseSize;
+    std::size_t size = h.u16(FirstExtendedSizeAt);
+    while (size >= RecordOverhead) {
+        if (at + size > total)
+            return false;
+        at += size;
+        size = h.u16(at - 2);
+    }
+    return true;
+}
+}  // namespace
+
 void readLevel2(HeaderBytes& h, Member& m)
 {
     std::size_t total = h.u16(TotalSizeAt);
     if (total < BaseSize)
         throw FormatError(Damage::Header, "level-2 header too short");
     h.need(total);
+    // LHa for OS-9/68K stores the length of what follows the size field, two
+    // bytes short of the whole; its records then run past that length.
+    if (h.u8(Level2OsAt) == OsOs9_68k && !chainFits(h, total)) {
+        total += 2;
+        h.need(total);
+    }
     readLevel2Or3(h, m, BaseSize, h.u16(FirstExtendedSizeAt), 2, total);
 }
 

@@ -44,7 +44,18 @@ constexpr std::size_t Level2DataCrcAt = 21;
 constexpr std::size_t Level2OsAt = 23;
 
 constexpr std::uint8_t ReservedByte = 0x20;  // offset 19 at levels 1 and 2
+
+// OS ids (level 1: after the data CRC; levels 2 and 3: offset 23; level 0
+// has none, unless its extension area names one).
 constexpr std::uint8_t OsUnix = 'U';
+constexpr std::uint8_t OsGeneric = 0x00;  // also what a level-0 header without an OS id reads as
+constexpr std::uint8_t OsMsDos = 'M';
+constexpr std::uint8_t OsOs2 = '2';
+constexpr std::uint8_t OsAtari = 'a';
+constexpr std::uint8_t OsLhark = 0x20;  // LHARK, an MS-DOS archiver
+constexpr std::uint8_t OsOs9 = '9';
+constexpr std::uint8_t OsOs9_68k = 'K';
+constexpr std::uint8_t OsMacintosh = 'm';
 
 // Each reader gets the first CommonSize bytes already in `h`, pulls the rest,
 // and fills `m` with what the header says.
@@ -70,10 +81,13 @@ void writeCommon(HeaderBuilder& out, const Member& m, std::uint32_t size1, std::
 // 8-bit sum of bytes 2 .. H+1 of a level-0/1 header.
 std::uint8_t headerChecksum(const std::vector<std::uint8_t>& bytes, std::size_t headerSize);
 
-// Sets m.path from the folder (0x02) and the name (0x01, else `baseName`,
-// already converted to '/' form), the time from extended headers where they
-// have one, and the mode. FormatError for a member without a usable path.
-void applyExtended(Member& m, const ExtendedFields& f, const std::string& baseName);
+// Sets m.path from the folder (0x02) and the name (0x01, else `baseField`,
+// the '\'-separated name field of levels 0 and 1), the time from extended
+// headers where they have one, and the mode; reads m.os and m.headerLevel.
+// A name is cut at a NUL, what follows it kept as m.comment. A member
+// without a name that holds nothing gets an empty path (the reader passes
+// over it). FormatError for any other member without a usable path.
+void applyExtended(Member& m, const ExtendedFields& f, std::string_view baseField);
 
 // The fields levels 2 and 3 keep at the same offsets (sizes, Unix time, data
 // CRC at 21, OS id at 23), then the extended headers that start at `baseSize`,

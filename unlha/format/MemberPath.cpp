@@ -35,6 +35,20 @@ bool isShiftJisLead(unsigned char c)
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+// Calls `letter` with each byte that is a character of its own: every byte
+// of a UTF-8 path, and outside Shift-JIS pairs of any other.
+template <typename Visit> void forEachSingleByte(std::string_view s, Visit&& letter)
+{
+    const bool utf8 = isUtf8Path(s);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (!utf8 && isShiftJisLead(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) {
+            ++i;
+            continue;
+        }
+        letter(i);
+    }
+}
+
 }  // namespace
 
 SplitPath splitMemberPath(std::string_view path, bool isFolder)
@@ -130,6 +144,23 @@ std::string pathFromLevel0(std::string_view field)
         path.push_back(c == '\\' || c == FieldSeparator ? '/' : c);
     }
     return path;
+}
+
+std::string lowerCaseIfAllCapitals(std::string_view path)
+{
+    bool capitals = false, small = false;
+    forEachSingleByte(path, [&](std::size_t i) {
+        capitals = capitals || (path[i] >= 'A' && path[i] <= 'Z');
+        small = small || (path[i] >= 'a' && path[i] <= 'z');
+    });
+    std::string lowered(path);
+    if (capitals && !small) {
+        forEachSingleByte(path, [&](std::size_t i) {
+            if (path[i] >= 'A' && path[i] <= 'Z')
+                lowered[i] = static_cast<char>(path[i] - 'A' + 'a');
+        });
+    }
+    return lowered;
 }
 
 }  // namespace unlha

@@ -25,4 +25,10 @@ std::string folderFromField(std::string_view field);
 std::string pathToLevel0(std::string_view path);
 std::string pathFromLevel0(std::string_view field);
 
+// The path in lower case when it has capital letters and no small ones, as
+// an MS-DOS archiver stores every name ("SAVE/SLOT1.DAT" becomes
+// "save/slot1.dat"); any other path as it is. Only ASCII letters count and
+// change, and not the second byte of a Shift-JIS character.
+std::string lowerCaseIfAllCapitals(std::string_view path);
+
 }  // namespace unlha

@@ -195,6 +195,8 @@ std::string dumpArchive(const fs::path& path)
             out << "  path " << quoted(m.path);
             if (m.unixMode)
                 out << ", mode " << std::oct << *m.unixMode << std::dec;
+            if (!m.comment.empty())
+                out << ", comment " << quoted(m.comment);
             out << "\n";
             std::vector<std::uint8_t> skip(static_cast<std::size_t>(m.packedSize));
             if (in.read(skip.data(), skip.size()) != skip.size()) {

@@ -272,7 +272,8 @@ TEST(Header, DamagedHeadersAreFormatErrors)
         // The 0x01 record (at 31, "file.name") emptied.
         {2, [](auto& h) { h.erase(h.begin() + 32, h.begin() + 41), h[29] = 3, h[0] -= 9; }, true,
             "without a file name"},
-        {2, [](auto& h) { h[33] = 0; }, true, "NUL byte"},
+        // A NUL in the folder (0x02 at 43, "folder\xFF"); one in a name cuts it.
+        {2, [](auto& h) { h[45] = 0; }, true, "NUL byte"},
         {2, [](auto& h) { h[20] = 4; }, false, "unknown header level"},
         {2, [](auto& h) { h[2] = 'x'; }, false, "not an LZH member header"},
     };
