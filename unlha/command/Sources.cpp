@@ -189,29 +189,24 @@ bool Settling::waitFor(const std::string& path)
     struct stat last { };
     if (::stat(path.c_str(), &last) != 0)
         return true;  // the read itself reports it
-    auto unchangedSince = steady_clock::now();
     for (;;) {
         // Writing and truncating set the modification time; a file written
         // aside and renamed into place has the time of its writing.
         const auto changed = seconds(last.st_mtim.tv_sec) + nanoseconds(last.st_mtim.tv_nsec);
         const auto age = duration_cast<milliseconds>(system_clock::now().time_since_epoch() - changed);
-        // A time in the future (a clock set back) counts as settled once the
-        // file has not changed for as long.
-        if (age >= SettleQuiet || steady_clock::now() - unchangedSince >= SettleQuiet)
+        // A time in the future was not set by a write on this machine just
+        // now (a file copied from one whose clock runs ahead): settled.
+        if (age >= SettleQuiet || age < milliseconds(0))
             return true;
         if (budget_ <= milliseconds(0))
             return false;
-        const milliseconds nap =
-            std::clamp(std::min(SettleQuiet - std::max(age, milliseconds(0)), budget_), milliseconds(1), SettleQuiet);
+        const milliseconds nap = std::clamp(std::min(SettleQuiet - age, budget_), milliseconds(1), SettleQuiet);
         std::this_thread::sleep_for(nap);
         budget_ -= nap;
         struct stat now { };
         if (::stat(path.c_str(), &now) != 0)
             return true;
-        if (!sameVersion(now, last)) {
-            last = now;
-            unchangedSince = steady_clock::now();
-        }
+        last = now;
     }
 }
 
