@@ -2,6 +2,8 @@
 
 #include "platform/MessageBox.h"
 
+#include <algorithm>
+
 namespace vesk {
 
 namespace {
@@ -45,6 +47,20 @@ Notice completionNotice(const std::string& finished, const OperationResult& resu
 Notice failureNotice(const OperationResult& result)
 {
     return {failureLines(result), MbIconWarning};
+}
+
+Notice withRelocations(Notice notice, const std::vector<RelocatedArchive>& relocated, const OperationResult& result)
+{
+    std::string lines;
+    for (const RelocatedArchive& archive : relocated) {
+        const bool failed = std::any_of(result.failures.begin(), result.failures.end(),
+            [&](const TaskFailure& failure) { return failure.name == archive.name; });
+        if (!failed)
+            lines += "\n" + archive.name + "：" + archive.relocation.from + " → " + archive.relocation.to;
+    }
+    if (!lines.empty())
+        notice.text += "\n\n次の書庫は、今のセーブフォルダへ移して書き戻しました：" + lines;
+    return notice;
 }
 
 void reportFailures(std::ostream& out, const std::string& caption, const OperationResult& result)

@@ -1,8 +1,10 @@
 #pragma once
 #include "archive/ArchiveOperation.h"
+#include "archive/RestoreSafety.h"
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace vesk {
 
@@ -19,6 +21,11 @@ struct Notice {
 // torn, a blank line, "次のセーブデータを確認してください：" and one line
 // "title：warning" each.
 Notice completionNotice(const std::string& finished, const OperationResult& result);
+
+// The restore's notice with the archives it relocated: a blank line,
+// "次の書庫は、今のセーブフォルダへ移して書き戻しました：" and one line
+// "name：old folder → today's folder" per relocated archive that did not fail.
+Notice withRelocations(Notice notice, const std::vector<RelocatedArchive>& relocated, const OperationResult& result);
 
 // The notice of a command that says nothing when it succeeds (a deletion):
 // "次の処理に失敗しました：" and one line "name：reason" per failure, with the

@@ -160,6 +160,7 @@ void TForm1::buildMenus()
     K4 = newItem(K3, "K4", "ヘルプ", Qt::Key_F1);
     N1 = newSeparator(K3, "N1");
     K5 = newItem(K3, "K5", "バージョン情報", Qt::Key_F12);
+    definitionReport = newItem(K3, "definitionReport", "定義ファイルの確認(&D)");
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -185,6 +186,7 @@ void TForm1::connectHandlers()
     connectCommand(option, &TForm1::optionClick);
     connectCommand(K4, &TForm1::K4Click);
     connectCommand(K5, &TForm1::K5Click);
+    connectCommand(definitionReport, &TForm1::definitionReportClick);
     connectCommand(backup4, &TForm1::backup4Click);
     connectCommand(restore4, &TForm1::restore4Click);
 }

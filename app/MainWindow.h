@@ -1,16 +1,18 @@
 #pragma once
 #include "archive/ArchiveOperation.h"
 #include "archive/Archiver.h"
+#include "archive/RestoreSafety.h"
 #include "catalogue/GameEntry.h"
+#include "catalogue/Placeholders.h"
 #include "platform/FileList.h"
 
 #include <QMainWindow>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -48,7 +50,10 @@ public:
     FileList FileListBox2{"*.lzh", DotNames::Listed};
 
     // State.
-    std::array<GameEntry, MaxGames> Games;
+    // One slot per listed game; it grows as the game list needs.
+    std::vector<GameEntry> Games;
+    // Expands the definitions' folder lines for one rebuild of the game list.
+    PlaceholderExpander DefinitionPlaceholders;
     bool BatchMode = false;
     std::string BackupFolder;
     std::string ArchiveCommand;
@@ -79,6 +84,7 @@ public:
     // Game list.
     void LoadGameList();
     bool ParseGameDefinition(const std::string& fileName, int slot);
+    void definitionReportClick(QObject* Sender);
 
     // Archives.
     void LoadArchiveList();
@@ -120,6 +126,7 @@ private:
     QAction* K4;
     QAction* N1;
     QAction* K5;
+    QAction* definitionReport;  // after the specified items: 定義ファイルの確認
 
     // Popup menu of both lists.
     QMenu* PopupMenu1;
@@ -133,7 +140,8 @@ private:
     static void forEachLine(
         const QListWidget& list, Lines which, const std::function<void(int row, int number, int count)>& take);
     OperationResult backUp(Lines which);
-    OperationResult restore(Lines which);
+    // The archives it relocated into today's save folders are put in `relocated`.
+    OperationResult restore(Lines which, std::vector<RelocatedArchive>& relocated);
 
     std::unique_ptr<Archiver> archiver_;
 

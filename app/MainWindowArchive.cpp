@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 // The archive list, backup, restore and deletion.
@@ -59,11 +60,19 @@ TaskHooks backupHooks(const TForm1& window)
 }
 
 // The backup folder's lock, then the scope check and the safety copy around
-// each restore.
-TaskHooks restoreHooks(const TForm1& window, Archiver& archiver)
+// each restore; relocated archives are noted in `relocated`.
+TaskHooks restoreHooks(
+    const TForm1& window, Archiver& archiver, std::shared_ptr<std::vector<RelocatedArchive>> relocated)
 {
     return withFolderLock(window.BackupFolder,
-        restoreSafety(archiver, window.BackupFolder, {programFolder() + "DataFile", window.HistoryKeep}));
+        restoreSafety(
+            archiver, window.BackupFolder, {programFolder() + "DataFile", window.HistoryKeep, std::move(relocated)}));
+}
+
+void notifyRestore(const OperationResult& result, const std::vector<RelocatedArchive>& relocated)
+{
+    const Notice notice = withRelocations(completionNotice("リストア終了しました", result), relocated, result);
+    application().MessageBox(notice.text, application().title(), notice.flags);
 }
 
 int selectedCount(const QListWidget& list)
@@ -135,13 +144,16 @@ OperationResult TForm1::backUp(Lines which)
     return backup.result();
 }
 
-OperationResult TForm1::restore(Lines which)
+OperationResult TForm1::restore(Lines which, std::vector<RelocatedArchive>& relocated)
 {
     ProgressDisplay progress(this);
-    ArchiveOperation restore = restoreOperation(*archiver_, progress.callback(), restoreHooks(*this, *archiver_));
+    const auto noted = std::make_shared<std::vector<RelocatedArchive>>();
+    ArchiveOperation restore =
+        restoreOperation(*archiver_, progress.callback(), restoreHooks(*this, *archiver_, noted));
     forEachLine(*ListBox2, which, [&](int row, int number, int count) {
         restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, row)), number, count);
     });
+    relocated = *noted;
     return restore.result();
 }
 
@@ -174,14 +186,18 @@ void TForm1::restore1Click(QObject*)
 {
     if (!confirmed(std::string("一括リストアします。よろしいですか？") + RestoreWarning))
         return;
-    notify("リストア終了しました", restore(Lines::All));
+    std::vector<RelocatedArchive> relocated;
+    const OperationResult result = restore(Lines::All, relocated);
+    notifyRestore(result, relocated);
 }
 
 void TForm1::restore2Click(QObject*)
 {
     if (!confirmed(std::string("個別リストアします。よろしいですか？") + RestoreWarning))
         return;
-    notify("リストア終了しました", restore(Lines::Selected));
+    std::vector<RelocatedArchive> relocated;
+    const OperationResult result = restore(Lines::Selected, relocated);
+    notifyRestore(result, relocated);
 }
 
 }  // namespace vesk

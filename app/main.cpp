@@ -1,4 +1,5 @@
 #include "app/BatchSwitch.h"
+#include "app/DefinitionReportOption.h"
 #include "app/MainWindow.h"
 #include "platform/Application.h"
 #include "platform/Path.h"
@@ -130,6 +131,10 @@ void provideRuntimeFolder()
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+
+    // The definition report on a terminal needs no display and no window.
+    if (hasDefinitionReportArgument(arguments))
+        return printDefinitionReport(std::cout, std::cerr);
 
     // A batch run needs no display: without one it runs offscreen, and its
     // boxes go to standard error as if answered.

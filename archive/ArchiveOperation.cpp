@@ -73,14 +73,15 @@ ArchiveOperation::ArchiveOperation(
 {
 }
 
-void ArchiveOperation::run(const ArchiveTask& task, int number, int count)
+void ArchiveOperation::run(const ArchiveTask& given, int number, int count)
 {
+    ArchiveTask task = given;
     const std::optional<unlha::Outcome> outcome = runSteps(task, number, count);
     for (const TaskFinish& finish : finishes_)
         finish(task, outcome);
 }
 
-std::optional<unlha::Outcome> ArchiveOperation::runSteps(const ArchiveTask& task, int number, int count)
+std::optional<unlha::Outcome> ArchiveOperation::runSteps(ArchiveTask& task, int number, int count)
 {
     for (const TaskStep& step : steps_) {
         if (std::optional<std::string> reason = step(task)) {

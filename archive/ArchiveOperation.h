@@ -39,8 +39,10 @@ struct OperationResult {
 };
 
 // A step a task goes through before the archiver runs: a check, or work of
-// its own. It gives the reason when the task must stop there.
-using TaskStep = std::function<std::optional<std::string>(const ArchiveTask&)>;
+// its own. It gives the reason when the task must stop there. A step may
+// change the task's command line (a relocated restore names a destination);
+// the steps after it and the archiver see the change.
+using TaskStep = std::function<std::optional<std::string>(ArchiveTask&)>;
 
 // Work that a step began and that ends once the task has ended, whether the
 // archiver ran (its outcome is given) or a step stopped the task first
@@ -69,7 +71,7 @@ public:
     const OperationResult& result() const { return result_; }
 
 private:
-    std::optional<unlha::Outcome> runSteps(const ArchiveTask& task, int number, int count);
+    std::optional<unlha::Outcome> runSteps(ArchiveTask& task, int number, int count);
 
     Archiver& archiver_;
     std::vector<TaskStep> steps_;

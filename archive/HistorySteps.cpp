@@ -6,6 +6,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace vesk {
 
@@ -31,17 +32,39 @@ TaskHooks backupHistory(const std::string& backupFolder, int keep)
 
 TaskHooks restoreSafety(Archiver& archiver, const std::string& backupFolder, const RestoreSafety& safety)
 {
-    // Tasks run one after another, so one restore at most is pending.
+    // Tasks run one after another, so one restore at most is pending, and
+    // one relocation at most is staged.
     auto prepared = std::make_shared<PreparedRestore>();
-    TaskStep prepare = [=, &archiver](const ArchiveTask& task) {
-        return prepareRestore(
-            archiver, safety, backupFolder, task.name, task.archivePath, std::time(nullptr), *prepared);
+    auto stage = std::make_shared<std::unique_ptr<RelocationStage>>();
+    RestoreSafety scanned = safety;
+    if (!scanned.definitions)
+        scanned.definitions = std::make_shared<DefinitionScan>(safety.definitionFolder);
+    TaskStep prepare = [=, &archiver](ArchiveTask& task) -> std::optional<std::string> {
+        std::optional<Relocation> relocation;
+        if (auto refusal = prepareRestore(archiver, scanned, backupFolder, task.name, task.archivePath,
+                std::time(nullptr), *prepared, &relocation))
+            return refusal;
+        if (!relocation)
+            return std::nullopt;
+        // The destination goes between double quotes on the command line.
+        if (relocation->to.find('"') != std::string::npos)
+            return std::string("名前に使えない文字（\"）があります");
+        try {
+            *stage = std::make_unique<RelocationStage>(*relocation);
+        } catch (const std::runtime_error& e) {
+            return std::string(e.what());
+        }
+        task.commandLine += " \"" + (*stage)->destination() + "\"";
+        if (scanned.relocated)
+            scanned.relocated->push_back({task.name, *relocation});
+        return std::nullopt;
     };
     TaskFinish finish = [=](const ArchiveTask&, const std::optional<unlha::Outcome>& outcome) {
         // Whether any live file changed: an extraction puts in place all of
         // an archive or nothing, unless a rename failed halfway.
-        finishRestore(safety, backupFolder, *prepared, outcome && !outcome->extraction.placed.empty());
+        finishRestore(scanned, backupFolder, *prepared, outcome && !outcome->extraction.placed.empty());
         *prepared = {};
+        stage->reset();
     };
     return {{prepare}, {finish}};
 }

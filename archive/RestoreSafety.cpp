@@ -10,9 +10,24 @@
 
 namespace vesk {
 
+namespace {
+
+// The relocation that brings `members` into the save folder of one of
+// `definitions`, the first that fits.
+std::optional<Relocation> relocationInto(
+    const std::vector<GameEntry>& definitions, const std::vector<unlha::ListedMember>& members)
+{
+    for (const GameEntry& definition : definitions)
+        if (std::optional<Relocation> relocation = relocationOf(definition, members))
+            return relocation;
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> prepareRestore(Archiver& archiver, const RestoreSafety& safety,
     const std::string& backupFolder, const std::string& archiveName, const std::string& archivePath, std::time_t now,
-    PreparedRestore& prepared)
+    PreparedRestore& prepared, std::optional<Relocation>* relocation)
 {
     prepared = {};
     // The archive the restore command will read; what cannot be listed is
@@ -20,10 +35,20 @@ std::optional<std::string> prepareRestore(Archiver& archiver, const RestoreSafet
     const unlha::Listing listing = archiver.members(archivePath);
     if (listing.outcome.code != unlha::result::Ok)
         return failureReason(listing.outcome);
-    const std::vector<unlha::ListedMember>& members = listing.members;
+    std::vector<unlha::ListedMember> members = listing.members;
     const std::string title = titleOfArchive(backupFolder, archiveName);
-    if (auto refusal = restoreScopeRefusal(title, definitionsTitled(safety.definitionFolder, title), members))
-        return refusal;
+    const std::vector<GameEntry> definitions =
+        safety.definitions ? safety.definitions->titled(title) : definitionsTitled(safety.definitionFolder, title);
+    if (auto refusal = restoreScopeRefusal(title, definitions, members)) {
+        std::optional<Relocation> found = relocation ? relocationInto(definitions, members) : std::nullopt;
+        if (!found)
+            return refusal;
+        // Relocated, the members must lie where the definition allows.
+        members = relocated(std::move(members), *found);
+        if (auto stillOutside = restoreScopeRefusal(title, definitions, members))
+            return stillOutside;
+        *relocation = std::move(found);
+    }
     prepared.historyFolder = historyFolderOfArchive(backupFolder, archiveName);
     try {
         prepared.safetyCopy = keepBeforeRestore(archiver, prepared.historyFolder, members, now, safety.historyKeep);

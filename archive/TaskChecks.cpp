@@ -4,12 +4,28 @@
 
 namespace vesk {
 
+namespace {
+
+const char* const QuoteInName = "名前に使えない文字（\"）があります";
+const char* const SlashInName = "名前に使えない文字（/）があります";
+
+}  // namespace
+
 std::optional<std::string> refuseUnsafeArchivePath(const ArchiveTask& task)
 {
     if (task.archivePath.find('"') != std::string::npos)
-        return "名前に使えない文字（\"）があります";
+        return QuoteInName;
     if (task.name.find('/') != std::string::npos)
-        return "名前に使えない文字（/）があります";
+        return SlashInName;
+    return std::nullopt;
+}
+
+std::optional<std::string> refuseTitle(const std::string& title)
+{
+    if (title.find('"') != std::string::npos)
+        return QuoteInName;
+    if (title.find('/') != std::string::npos)
+        return SlashInName;
     return std::nullopt;
 }
 

@@ -15,6 +15,10 @@ namespace vesk {
 // name would put the archive outside the backup folder.
 std::optional<std::string> refuseUnsafeArchivePath(const ArchiveTask& task);
 
+// The same rule on a game's title alone, for the definition report: a title
+// a backup would refuse as its archive's name, and why.
+std::optional<std::string> refuseTitle(const std::string& title);
+
 // A backup runs only a packing command, "a" or "u" in any letter case: any
 // other command word (a hand-written "x", say) would unpack the archive over
 // the live saves or do something else nobody asked a backup for.

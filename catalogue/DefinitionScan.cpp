@@ -38,17 +38,29 @@ std::vector<std::string> definitionFiles(const std::string& folder)
 
 std::vector<GameEntry> definitionsTitled(const std::string& definitionFolder, const std::string& title)
 {
-    std::vector<GameEntry> found;
-    for (const std::string& path : definitionFiles(definitionFolder)) {
-        GameEntry entry;
-        try {
-            if (readGameDefinition(path, entry, CheckFileRule::Ignored) && entry.Title == title)
-                found.push_back(std::move(entry));
-        } catch (const std::exception&) {
-            // A definition that is cut short or unreadable describes no game.
+    return DefinitionScan(definitionFolder).titled(title);
+}
+
+DefinitionScan::DefinitionScan(std::string definitionFolder) : folder_(std::move(definitionFolder)) { }
+
+const std::vector<GameEntry>& DefinitionScan::titled(const std::string& title)
+{
+    if (!byTitle_) {
+        byTitle_.emplace();
+        PlaceholderExpander placeholders;
+        for (const std::string& path : definitionFiles(folder_)) {
+            GameEntry entry;
+            try {
+                if (readGameDefinition(path, entry, placeholders, CheckFileRule::Ignored))
+                    (*byTitle_)[entry.Title].push_back(std::move(entry));
+            } catch (const std::exception&) {
+                // A definition that is cut short or unreadable describes no game.
+            }
         }
     }
-    return found;
+    static const std::vector<GameEntry> None;
+    const auto found = byTitle_->find(title);
+    return found == byTitle_->end() ? None : found->second;
 }
 
 }  // namespace vesk

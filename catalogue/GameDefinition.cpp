@@ -1,5 +1,6 @@
 #include "catalogue/GameDefinition.h"
 
+#include "platform/Error.h"
 #include "platform/LineFile.h"
 #include "platform/Path.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr std::string_view Header = "GSP-DATA";
 constexpr std::string_view EndMarker = "#EOF";
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 bool isEndMarker(std::string_view line)
 {
@@ -40,15 +42,13 @@ bool opensForReading(const std::string& path)
     return isFile;
 }
 
-// Takes lines from `next` on, setting `field` to each one followed by
-// `suffix`, until a line is neither skipped nor an end marker. False when an
-// end marker comes first.
-bool takeField(const LineFile& lines, std::size_t& next, std::string& field, std::string_view suffix)
+// Takes lines from `next` on, setting `field` to each one, until a line is
+// neither skipped nor an end marker. False when an end marker comes first.
+bool takeField(const LineFile& lines, std::size_t& next, std::string& field)
 {
     for (;;) {
         const std::string& line = lines.line(next++);
         field = line;
-        field += suffix;
         if (isEndMarker(line))
             return false;
         if (!isSkipped(line))
@@ -56,30 +56,79 @@ bool takeField(const LineFile& lines, std::size_t& next, std::string& field, std
     }
 }
 
-}  // namespace
-
-bool readGameDefinition(const std::string& fileName, GameEntry& entry, CheckFileRule check)
+DefinitionReading wrongHeader(const std::string& line)
 {
-    // Definitions written on Windows are often in code page 932; their
-    // titles, folders and file names are taken in the program's UTF-8.
-    const LineFile lines = LineFile::load(fileName).toUtf8();
+    if (line.starts_with(ByteOrderMark) && line.substr(ByteOrderMark.size()) == Header)
+        return {DefinitionState::NotADefinition, "先頭にバイト順マーク（BOM）があります"};
+    return {DefinitionState::NotADefinition, "1 行目が「GSP-DATA」ではありません"};
+}
+
+// The reader's rules on lines already loaded. Raises the list-index error
+// when the lines end before it stops.
+DefinitionReading readLines(
+    const LineFile& lines, GameEntry& entry, PlaceholderExpander& placeholders, CheckFileRule check)
+{
     std::size_t next = 0;
-    if (lines.line(next++) != Header)
-        return false;
-    if (!takeField(lines, next, entry.Title, {}) || !takeField(lines, next, entry.Folder, PathSeparator) ||
-        !takeField(lines, next, entry.CheckFile, {}))
-        return false;
+    if (lines.line(next) != Header)
+        return wrongHeader(lines.line(next));
+    ++next;
+    const DefinitionReading noEntry{
+        DefinitionState::NoEntry, "タイトル・フォルダ・確認ファイルの行より前に「#EOF」があります"};
+    if (!takeField(lines, next, entry.Title))
+        return noEntry;
+    std::string folderLine;
+    const bool hasFolder = takeField(lines, next, folderLine);
+    // The folder as written until it is expanded, so that a rejected file
+    // leaves what the reader took.
+    entry.Folder = folderLine + std::string(PathSeparator);
+    if (!hasFolder)
+        return noEntry;
+    const Expansion folder = placeholders.expand(folderLine);
+    if (!folder.expanded())
+        return {DefinitionState::Placeholder, "「" + folder.placeholder + "」: " + folder.reason};
+    entry.Folder = folder.text + std::string(PathSeparator);
+    if (!takeField(lines, next, entry.CheckFile))
+        return noEntry;
     if (check == CheckFileRule::MustOpen && !opensForReading(entry.Folder + entry.CheckFile))
-        return false;
+        return {DefinitionState::NotInstalled, entry.Folder + entry.CheckFile};
 
     entry.FileLines.clear();
     for (;;) {
         const std::string& line = lines.line(next++);
         if (isEndMarker(line))
-            return true;
+            return {};
         if (!isSkipped(line))
             entry.FileLines.push_back(line);
     }
+}
+
+}  // namespace
+
+DefinitionReading examineDefinition(
+    const std::string& fileName, GameEntry& entry, PlaceholderExpander& placeholders, CheckFileRule check)
+{
+    LineFile lines;
+    try {
+        // Definitions written on Windows are often in code page 932; their
+        // titles, folders and file names are taken in the program's UTF-8.
+        lines = LineFile::load(fileName).toUtf8();
+    } catch (const Error& error) {
+        return {DefinitionState::Unreadable, error.what()};
+    }
+    try {
+        return readLines(lines, entry, placeholders, check);
+    } catch (const Error& error) {
+        return {DefinitionState::EndsEarly, error.what()};
+    }
+}
+
+bool readGameDefinition(
+    const std::string& fileName, GameEntry& entry, PlaceholderExpander& placeholders, CheckFileRule check)
+{
+    const DefinitionReading reading = examineDefinition(fileName, entry, placeholders, check);
+    if (reading.failed())
+        throw Error(reading.detail);
+    return reading.state == DefinitionState::Listed;
 }
 
 }  // namespace vesk

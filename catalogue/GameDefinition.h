@@ -1,21 +1,49 @@
 #pragma once
 #include "catalogue/GameEntry.h"
+#include "catalogue/Placeholders.h"
 
 #include <string>
 
 namespace vesk {
 
-// Reads the definition file `fileName` (relative to the current directory)
-// into `entry`. True when the file is well formed up to its end marker and
-// its check file opens; false rejects it silently, and `entry` then holds
-// whatever was taken before the rejection.
-//
-// Raises "ﾌｧｲﾙ <fileName> は開けません" when the file cannot be opened, and
-// "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています" when its lines end before the reader stops.
-//
+// What became of one definition file, for the reader's callers and the
+// definition report.
+enum class DefinitionState {
+    Listed,          // accepted
+    NotInstalled,    // the check file does not open; detail: its full path
+    NotADefinition,  // the first line is not the header; detail: how
+    NoEntry,         // an end marker before the title, folder or check line
+    Placeholder,     // the folder line names what cannot be found; detail: which and why
+    EndsEarly,       // the lines end before an end marker; detail: the error text
+    Unreadable,      // cannot be opened, not a file, or too large; detail: the error text
+    TitleRefused,    // accepted, but a backup refuses its title; detail: why (the report's, never the reader's)
+};
+
+struct DefinitionReading {
+    DefinitionState state = DefinitionState::Listed;
+    std::string detail;
+
+    // The reader's errors: the file could not be read, or was cut short.
+    bool failed() const { return state == DefinitionState::EndsEarly || state == DefinitionState::Unreadable; }
+};
+
 // CheckFileRule::Ignored accepts a well-formed file whether or not its check file
 // opens: a restore looks for games that need not be installed yet.
 enum class CheckFileRule { MustOpen, Ignored };
-bool readGameDefinition(const std::string& fileName, GameEntry& entry, CheckFileRule check = CheckFileRule::MustOpen);
+
+// Reads the definition file `fileName` (relative to the current directory)
+// into `entry`, its folder line's placeholders expanded by `placeholders`.
+// A file that is not accepted leaves in `entry` whatever was taken before
+// the rejection. Raises nothing: an unreadable or cut-short file comes back
+// as such with the error's text.
+DefinitionReading examineDefinition(const std::string& fileName, GameEntry& entry, PlaceholderExpander& placeholders,
+    CheckFileRule check = CheckFileRule::MustOpen);
+
+// The same, true when accepted and false when rejected silently. Raises
+// "ﾌｧｲﾙ <fileName> は開けません" (or "… は大きすぎて開けません") when the file
+// cannot be read, and "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています" when its lines end
+// before the reader stops.
+bool readGameDefinition(const std::string& fileName, GameEntry& entry, PlaceholderExpander& placeholders,
+    CheckFileRule check = CheckFileRule::MustOpen);
 
 }  // namespace vesk

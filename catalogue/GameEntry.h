@@ -14,8 +14,4 @@ struct GameEntry {
 
 // The paths the file lines name: Folder followed by each line.
 std::vector<std::string> savePaths(const GameEntry& game);
-
-// Slots in the main window's table of games.
-inline constexpr int MaxGames = 500;
-
 }  // namespace vesk

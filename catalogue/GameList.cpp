@@ -1,23 +1,44 @@
 #include "catalogue/GameList.h"
 
-#include "catalogue/GameEntry.h"
-
-#include <algorithm>
+#include <exception>
 
 namespace vesk {
 
-int readGameList(
+GameListResult readGameList(
     const std::vector<std::string>& names, const ReadDefinition& read, const std::function<void(int slot)>& accepted)
 {
-    const std::size_t examined = std::min(names.size(), static_cast<std::size_t>(MaxGames));
-    int count = 0;
-    for (std::size_t i = 0; i < examined; ++i) {
-        if (read(names[i], count)) {
-            accepted(count);
-            ++count;
+    GameListResult result;
+    for (const std::string& name : names) {
+        try {
+            if (!read(name, result.accepted))
+                continue;
+        } catch (const std::exception& error) {
+            // One damaged file must not hide the games after it.
+            result.damaged.push_back({name, error.what()});
+            continue;
         }
+        accepted(result.accepted);
+        ++result.accepted;
     }
-    return count;
+    return result;
+}
+
+std::string damagedDefinitionsText(
+    const std::vector<DamagedDefinition>& damaged, std::size_t limit, const std::string& linePrefix)
+{
+    std::string text;
+    for (std::size_t i = 0; i < damaged.size() && i < limit; ++i) {
+        const DamagedDefinition& file = damaged[i];
+        if (!text.empty())
+            text += '\n';
+        text += linePrefix + file.error;
+        if (file.error.find(file.fileName) == std::string::npos)
+            text += "（" + file.fileName + "）";
+    }
+    if (damaged.size() > limit)
+        text += "\n" + linePrefix + "ほかに " + std::to_string(damaged.size() - limit) +
+            " 個の定義ファイルが読めません（ヘルプの「定義ファイルの確認」に全部出ます）";
+    return text;
 }
 
 }  // namespace vesk

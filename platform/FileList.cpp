@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Error.h"
+#include "platform/Path.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -57,31 +58,6 @@ bool lessIgnoringCase(const std::string& a, const std::string& b)
     return la != lb ? la < lb : a < b;
 }
 
-// Plain files of the current directory: regular files or links to them,
-// with or without the hidden names that begin with ".".
-std::vector<std::string> readNames(const std::string& mask, DotNames dotNames)
-{
-    std::vector<std::string> names;
-    struct CloseDir {
-        void operator()(DIR* dir) const { closedir(dir); }
-    };
-    std::unique_ptr<DIR, CloseDir> dir(opendir("."));
-    if (!dir)
-        throw Error(ioErrorText(errno));
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        if (name.empty() || name == "." || name == ".." || (name[0] == '.' && dotNames == DotNames::Hidden))
-            continue;
-        struct stat info { };
-        if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-            continue;
-        if (matchesMask(name, mask))
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end(), lessIgnoringCase);
-    return names;
-}
-
 void enter(const std::string& folder)
 {
     if (chdir(folder.c_str()) != 0)
@@ -93,6 +69,30 @@ void enter(const std::string& folder)
 bool matchesMask(const std::string& name, const std::string& mask)
 {
     return matchFrom(name, 0, mask, 0);
+}
+
+std::vector<std::string> plainFileNames(const std::string& folder, const std::string& mask, DotNames dotNames)
+{
+    std::vector<std::string> names;
+    struct CloseDir {
+        void operator()(DIR* dir) const { closedir(dir); }
+    };
+    std::unique_ptr<DIR, CloseDir> dir(opendir(folder.c_str()));
+    if (!dir)
+        throw Error(ioErrorText(errno));
+    const std::string prefix = folder == "." ? std::string() : folder + std::string(PathSeparator);
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name == "." || name == ".." || (name[0] == '.' && dotNames == DotNames::Hidden) ||
+            !matchesMask(name, mask))
+            continue;
+        struct stat info { };
+        if (stat((prefix + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), lessIgnoringCase);
+    return names;
 }
 
 // Like the toolkit's list, a new list shows the directory that is current
@@ -107,14 +107,14 @@ FileList::FileList(std::string mask, DotNames dotNames) : mask_(std::move(mask))
 void FileList::setDirectory(const std::string& folder)
 {
     enter(folder);
-    names_ = readNames(mask_, dotNames_);
+    names_ = plainFileNames(".", mask_, dotNames_);
     directory_ = folder;
 }
 
 void FileList::update()
 {
     enter(directory_);
-    names_ = readNames(mask_, dotNames_);
+    names_ = plainFileNames(".", mask_, dotNames_);
 }
 
 }  // namespace vesk

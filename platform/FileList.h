@@ -34,6 +34,14 @@ private:
     std::vector<std::string> names_;
 };
 
+// The names in `folder` that the list would show for `mask`: regular files
+// or links to them, without the hidden names that begin with ".", in
+// ascending order without regard to ASCII letter case. The current directory
+// is not changed. A folder that cannot be read raises the I/O error.
+// With DotNames::Listed, names that begin with "." are listed too.
+std::vector<std::string> plainFileNames(
+    const std::string& folder, const std::string& mask, DotNames dotNames = DotNames::Hidden);
+
 // The I/O error text for a system error code, in the toolkit's words.
 std::string ioErrorText(int errorCode);
 

@@ -64,8 +64,9 @@ bool operator==(const Outcome& a, const Outcome& b)
 Outcome readOutcome(const std::string& fileName)
 {
     GameEntry entry;
+    vesk::PlaceholderExpander placeholders;
     try {
-        if (readGameDefinition(fileName, entry))
+        if (readGameDefinition(fileName, entry, placeholders))
             return entry;
         return Rejected{};
     } catch (const vesk::Error& error) {
@@ -218,8 +219,9 @@ TEST(GameDefinition, CheckFileIsClosedAgain)
     };
     const auto before = openFiles();
     GameEntry entry;
+    vesk::PlaceholderExpander placeholders;
     for (int i = 0; i < 200; ++i)
-        ASSERT_TRUE(readGameDefinition("game.txt", entry));
+        ASSERT_TRUE(readGameDefinition("game.txt", entry, placeholders));
     EXPECT_EQ(openFiles(), before);
 }
 
@@ -276,4 +278,34 @@ TEST(GameDefinition, RandomBytesAreRejectedOrFail)
         EXPECT_TRUE(std::holds_alternative<Rejected>(outcome) || outcome == Outcome(Fails{ListIndexError}))
             << "round " << round << ": " << outcome;
     }
+}
+
+// The folder line is expanded once, when read: the check path and every save
+// path hold the expanded folder. A Wine game is found in ~/.wine, or in
+// the prefix WINEPREFIX names.
+TEST(GameDefinition, FolderPlaceholdersReachTheCheckPathAndTheFileArguments)
+{
+    Definitions folder;
+    const std::string home = folder.path() + "home";
+    const std::string saves = "/drive_c/users/ann/Saved Games/G/";
+    folder.write("home/.wine" + saves + "check.dat", "x");
+    folder.write("prefix" + saves + "check.dat", "x");
+    folder.write("game.txt", "GSP-DATA\nG\n$WINEPREFIX/drive_c/users/$USER/Saved Games/G\ncheck.dat\na.sav\n#EOF\n");
+    const auto read = [&](std::optional<std::string> winePrefix) {
+        vesk::PlaceholderExpander placeholders([&](const std::string& name) -> std::optional<std::string> {
+            if (name == "HOME")
+                return home;
+            if (name == "USER")
+                return "ann";
+            return name == "WINEPREFIX" ? winePrefix : std::nullopt;
+        });
+        GameEntry entry;
+        EXPECT_TRUE(readGameDefinition("game.txt", entry, placeholders));
+        return entry;
+    };
+
+    const GameEntry inHome = read(std::nullopt);
+    EXPECT_EQ(inHome.Folder, home + "/.wine" + saves);
+    EXPECT_EQ(vesk::savePaths(inHome), std::vector<std::string>{home + "/.wine" + saves + "a.sav"});
+    EXPECT_EQ(read(folder.path() + "prefix").Folder, folder.path() + "prefix" + saves);
 }

@@ -18,16 +18,24 @@ std::string readText(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The shipped template with its build variables filled in.
-std::string configured(const std::string& name, const std::string& variable, const std::string& value)
+// A shipped sample, as the install copies it.
+std::string sample(const std::string& name)
 {
-    std::string text = readText(std::string(VESK_SAMPLES_DIR) + "/" + name + ".in");
-    for (const std::string key : {"@VESK_SAMPLE_SAVES@", "@VESK_HOME@", "@VESK_USER@"}) {
-        const std::string replacement = key == variable ? value : "user";
-        for (auto at = text.find(key); at != std::string::npos; at = text.find(key))
-            text.replace(at, key.size(), replacement);
-    }
-    return text;
+    return readText(std::string(VESK_SAMPLES_DIR) + "/" + name + ".in");
+}
+
+// The placeholders as one user's environment and program folder give them.
+vesk::PlaceholderExpander userPlaceholders(const std::string& home, const std::string& programFolder)
+{
+    return vesk::PlaceholderExpander(
+        [home](const std::string& name) {
+            if (name == "HOME")
+                return std::optional<std::string>(home);
+            if (name == "USER")
+                return std::optional<std::string>("user");
+            return std::optional<std::string>();
+        },
+        programFolder);
 }
 
 bool filesExist(const std::vector<std::string>& paths)
@@ -49,22 +57,24 @@ TEST(SampleDefinitions, SampleGameIsListedWithTheSavesTheInstallMakes)
     std::filesystem::create_directories(saves);
     for (const auto& file : std::filesystem::directory_iterator(std::string(VESK_SAMPLES_DIR) + "/saves/SampleQuest"))
         std::filesystem::copy_file(file.path(), saves + "/" + file.path().filename().string());
-    folder.write("sample-quest.txt", configured("sample-quest.txt", "@VESK_SAMPLE_SAVES@", saves));
+    folder.write("sample-quest.txt", sample("sample-quest.txt"));
 
     GameEntry entry;
-    ASSERT_TRUE(vesk::readGameDefinition("sample-quest.txt", entry));
+    vesk::PlaceholderExpander placeholders = userPlaceholders(folder.path() + "home", folder.path());
+    ASSERT_TRUE(vesk::readGameDefinition("sample-quest.txt", entry, placeholders));
     EXPECT_EQ(entry.Title, "サンプルクエスト");
     EXPECT_EQ(entry.Folder, saves + "/");
     EXPECT_FALSE(entry.FileLines.empty());
     EXPECT_TRUE(filesExist(vesk::savePaths(entry)));
 }
 
-// The other samples are well formed: listed where their game is installed,
-// silently left out where it is not.
+// The other samples are well formed: listed where their game is installed
+// under the reading user's home, silently left out where it is not.
 TEST(SampleDefinitions, OtherSamplesAreListedOnlyWhereTheirGameIs)
 {
     DefinitionFolder folder;
     const std::string home = folder.path() + "home";
+    vesk::PlaceholderExpander placeholders = userPlaceholders(home, folder.path());
     const struct {
         const char* name;
         const char* title;
@@ -74,12 +84,13 @@ TEST(SampleDefinitions, OtherSamplesAreListedOnlyWhereTheirGameIs)
         {"yuunagi-no-niwa.txt", "夕凪の庭", "home/.wine/drive_c/users/user/Saved Games/Yuunagi no Niwa/config.ini"},
     };
     for (const auto& sample : samples) {
-        folder.write(sample.name, configured(sample.name, "@VESK_HOME@", home));
+        folder.write(sample.name, ::sample(sample.name));
         GameEntry entry;
-        EXPECT_FALSE(vesk::readGameDefinition(sample.name, entry)) << sample.name;
+        EXPECT_FALSE(vesk::readGameDefinition(sample.name, entry, placeholders)) << sample.name;
 
         folder.write(sample.checkFile, "x");
-        ASSERT_TRUE(vesk::readGameDefinition(sample.name, entry)) << sample.name;
+        ASSERT_TRUE(vesk::readGameDefinition(sample.name, entry, placeholders)) << sample.name;
+        EXPECT_TRUE(entry.Folder.starts_with(home + "/")) << entry.Folder;
         EXPECT_EQ(entry.Title, sample.title);
         EXPECT_FALSE(entry.FileLines.empty());
     }

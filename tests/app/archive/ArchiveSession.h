@@ -10,6 +10,7 @@
 
 #include <QListWidget>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ struct ArchiveSession {
 inline void showGames(TForm1& window, const std::vector<GameEntry>& games)
 {
     control<QListWidget>(window, "ListBox1")->clear();
+    window.Games.resize(std::max(window.Games.size(), games.size()));
     for (std::size_t i = 0; i < games.size(); ++i) {
         window.Games[i] = games[i];
         appendLine(*control<QListWidget>(window, "ListBox1"), games[i].Title);

@@ -1,17 +1,24 @@
-#include "Controls.h"
+#include "app/DefinitionReportWindow.h"
 #include "app/MainWindow.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
 #include "platform/ListText.h"
 
+#include "Controls.h"
 #include "FakeArchiver.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempProgramFolder.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -53,7 +60,11 @@ struct Program {
         folder.writeFile("DataFile/" + fileName, text);
     }
 
-    std::unique_ptr<TForm1> start() { return std::make_unique<TForm1>(borrowed(archiver)); }
+    std::unique_ptr<TForm1> start(std::vector<std::string> arguments = {})
+    {
+        application().setArguments(std::move(arguments));
+        return std::make_unique<TForm1>(borrowed(archiver));
+    }
 };
 
 QStringList shownLines(const TForm1& window)
@@ -99,9 +110,11 @@ private slots:
     void startUpListsAcceptedGamesInNameOrder();
     void titlesAreShownDecodedAndKeptAsBytes();
     void noAcceptedGameShowsTheNoticeOnEveryRebuild();
-    void onlyTheFirstFiveHundredFilesAreRead();
-    void errorStopsTheRebuildKeepingEarlierLines();
-    void oversizeDefinitionIsRefusedLikeOneThatCannotBeOpened();
+    void everyFileIsReadThoughHundredsComeFirst();
+    void damagedDefinitionIsNamedAndTheListGoesOn();
+    void oversizeDefinitionIsPassedOverLikeOneThatCannotBeOpened();
+    void batchRunBacksUpTheOthersAndEndsWithStatusOne();
+    void reportWindowShowsEveryFileFromTheHelpMenu();
     void refreshWithFewerGamesFromAnotherDirectory();
     void definitionFolderGoneLeavesTheListEmpty();
     void parseFillsTheSlotItIsGiven();
@@ -166,25 +179,23 @@ void GameListWindowTest::noAcceptedGameShowsTheNoticeOnEveryRebuild()
     }
 }
 
-// The 501st name in order would fail if it were read; once it is the 500th,
-// it is read and does fail.
-void GameListWindowTest::onlyTheFirstFiveHundredFilesAreRead()
+// The 500-file limit is gone: an installed game after 600 that are not is
+// listed.
+void GameListWindowTest::everyFileIsReadThoughHundredsComeFirst()
 {
     Program program;
-    program.installed("g000.txt", "First");
-    for (int i = 1; i < MaxGames; ++i)
+    for (int i = 0; i < 600; ++i)
         program.notInstalled(QString::asprintf("g%03d.txt", i).toStdString(), "Absent");
-    program.definition("g500.txt", ReadWouldFail);
+    program.installed("z.txt", "Last");
 
     const auto window = program.start();
-    QCOMPARE(shownLines(*window), QStringList{"First"});
+    QCOMPARE(shownLines(*window), QStringList{"Last"});
     QVERIFY(program.boxes.shown().empty());
-
-    std::filesystem::remove(program.folder / "DataFile/g499.txt");
-    QCOMPARE(errorOf([&] { window->LoadGameList(); }), std::string(ListIndexError));
 }
 
-void GameListWindowTest::errorStopsTheRebuildKeepingEarlierLines()
+// A half-written definition between good ones: its error, followed by its
+// name, in one box; every other game is listed, on every rebuild.
+void GameListWindowTest::damagedDefinitionIsNamedAndTheListGoesOn()
 {
     Program program;
     program.installed("a.txt", "Alpha");
@@ -194,20 +205,22 @@ void GameListWindowTest::errorStopsTheRebuildKeepingEarlierLines()
 
     const auto window = program.start();
 
-    QCOMPARE(shownLines(*window), QStringList{"Alpha"});
+    QCOMPARE(shownLines(*window), (QStringList{"Alpha", "Delta"}));
     QCOMPARE(program.boxes.shown().size(), std::size_t(1));
-    QCOMPARE(program.boxes.shown()[0].text, std::string(ListIndexError) + ".");
+    QCOMPARE(program.boxes.shown()[0].text, std::string(ListIndexError) + "（c.txt）.");
     QCOMPARE(program.boxes.shown()[0].flags, 16);
+    expectNothingCurrent(*window);
 
     control<QListWidget>(*window, "ListBox1")->selectAll();
-    QCOMPARE(errorOf([&] { window->LoadGameList(); }), std::string(ListIndexError));
-    QCOMPARE(shownLines(*window), QStringList{"Alpha"});
-    QCOMPARE(program.boxes.shown().size(), std::size_t(1));
+    window->LoadGameList();
+    QCOMPARE(shownLines(*window), (QStringList{"Alpha", "Delta"}));
+    QCOMPARE(program.boxes.shown().size(), std::size_t(2));
+    expectNothingCurrent(*window);
 }
 
-// A well-formed definition padded past 1 MiB is not read: it stops the
-// rebuild with its error, as a file that cannot be opened does.
-void GameListWindowTest::oversizeDefinitionIsRefusedLikeOneThatCannotBeOpened()
+// A well-formed definition padded past 1 MiB is not read: it is named with
+// its error, as a file that cannot be opened is, and the list goes on.
+void GameListWindowTest::oversizeDefinitionIsPassedOverLikeOneThatCannotBeOpened()
 {
     Program program;
     program.installed("a.txt", "Alpha");
@@ -217,10 +230,66 @@ void GameListWindowTest::oversizeDefinitionIsRefusedLikeOneThatCannotBeOpened()
 
     const auto window = program.start();
 
-    QCOMPARE(shownLines(*window), QStringList{"Alpha"});
+    QCOMPARE(shownLines(*window), (QStringList{"Alpha", "Gamma"}));
     QCOMPARE(program.boxes.shown().size(), std::size_t(1));
     QCOMPARE(program.boxes.shown()[0].text, std::string("ﾌｧｲﾙ b.txt は大きすぎて開けません."));
     QCOMPARE(program.boxes.shown()[0].flags, 16);
+}
+
+// One half-written file no longer ends the scheduled backups: the others are
+// backed up, no box is shown, the file is named on standard error, status 1.
+void GameListWindowTest::batchRunBacksUpTheOthersAndEndsWithStatusOne()
+{
+    Program program;
+    program.installed("a.txt", "Alpha");
+    program.definition("b.txt", "GSP-DATA\nHalf\n" + program.saveFolder("a.txt") + "\ncheck.dat\na.sav\n");
+    program.installed("c.txt", "Gamma");
+    std::ostringstream errors;
+    std::streambuf* previous = std::cerr.rdbuf(errors.rdbuf());
+
+    const auto window = program.start({"/b"});
+    std::cerr.rdbuf(previous);
+
+    QCOMPARE(window->EndStatus, std::optional<int>(1));
+    QCOMPARE(program.archiver.commandLines.size(), std::size_t(2));
+    QVERIFY(program.boxes.shown().empty());
+    QCOMPARE(errors.str(), "Vesk ver1.00: " + std::string(ListIndexError) + "（b.txt）\n");
+}
+
+void GameListWindowTest::reportWindowShowsEveryFileFromTheHelpMenu()
+{
+    Program program;
+    program.installed("a.txt", "Alpha");
+    program.notInstalled("b.txt", "Absent");
+    program.definition("c.txt", ReadWouldFail);
+    const auto window = program.start();
+
+    control<QAction>(*window, "definitionReport")->trigger();
+    auto* report = window->findChild<DefinitionReportWindow*>();
+    QVERIFY(report);
+    QVERIFY(report->isVisible());
+    QCOMPARE(report->files->topLevelItemCount(), 3);
+    QCOMPARE(report->files->topLevelItem(1)->text(1),
+        QString::fromUtf8("インストールされていません（確認ファイルがありません）"));
+    QCOMPARE(
+        report->files->topLevelItem(1)->text(3), QString::fromStdString(program.folder / "saves/absent/check.dat"));
+    QCOMPARE(
+        report->files->topLevelItem(2)->text(1), QString::fromUtf8("終わりの印「#EOF」の前でファイルが終わっています"));
+    QCOMPARE(report->files->accessibleName(), QString::fromUtf8("定義ファイルの一覧"));
+    QVERIFY(report->summary->text().contains(QString::fromUtf8("3 個のうち、一覧に出ているゲームは 1 本")));
+
+    report->onlyUnlisted->setChecked(true);
+    QVERIFY(report->files->topLevelItem(0)->isHidden());
+    QVERIFY(!report->files->topLevelItem(1)->isHidden());
+
+    // Chosen again, the one window shows the files as they are now.
+    program.installed("d.txt", "Delta");
+    control<QAction>(*window, "definitionReport")->trigger();
+    QCOMPARE(window->findChildren<DefinitionReportWindow*>().size(), 1);
+    QCOMPARE(report->files->topLevelItemCount(), 4);
+
+    QTest::keyClick(report->files, Qt::Key_Escape);
+    QVERIFY(!report->isVisible());
 }
 
 void GameListWindowTest::refreshWithFewerGamesFromAnotherDirectory()
@@ -266,8 +335,8 @@ void GameListWindowTest::parseFillsTheSlotItIsGiven()
     // Start-up made the backup folder current after the game list.
     window->FileListBox1.update();
 
-    QVERIFY(window->ParseGameDefinition("a.txt", MaxGames - 1));
-    QCOMPARE(window->Games[MaxGames - 1].Title, std::string("Alpha"));
+    QVERIFY(window->ParseGameDefinition("a.txt", 700));
+    QCOMPARE(window->Games[700].Title, std::string("Alpha"));
     QCOMPARE(errorOf([&] { window->ParseGameDefinition("gone.txt", 1); }), std::string("ﾌｧｲﾙ gone.txt は開けません"));
 }
 

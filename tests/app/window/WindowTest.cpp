@@ -240,7 +240,8 @@ void WindowTest::menusAsDesigned()
     QCOMPARE(itemsOf(control<QMenu>(w, "k8")),
         (QStringList{
             "DF|選択しているファイルの削除(&D)|Del", "K2|画面更新(&R)|F4", "N2|-|", "option|オプション(&O)|F2"}));
-    QCOMPARE(itemsOf(control<QMenu>(w, "K3")), (QStringList{"K4|ヘルプ|F1", "N1|-|", "K5|バージョン情報|F12"}));
+    QCOMPARE(itemsOf(control<QMenu>(w, "K3")),
+        (QStringList{"K4|ヘルプ|F1", "N1|-|", "K5|バージョン情報|F12", "definitionReport|定義ファイルの確認(&D)|"}));
     QCOMPARE(itemsOf(control<QMenu>(w, "PopupMenu1")), (QStringList{"backup4|個別バックアップ|"}));
 
     for (QAction* item : {control<QAction>(w, "backup1"), control<QAction>(w, "backup2"),

@@ -143,6 +143,22 @@ TEST(DefinitionScan, FindsEveryWellFormedDefinitionOfTheTitleInstalledOrNot)
     EXPECT_EQ(found[1].Folder, set.path() + "elsewhere/");
 }
 
+// One scan serves every title of an operation: the folder is read the first
+// time, so a definition written afterwards is not seen by that scan.
+TEST(DefinitionScan, OneReadingServesEveryTitle)
+{
+    SaveSet set;
+    set.define({"first.sav"}, "a.txt");
+    set.write("DataFile/other.txt", "GSP-DATA\nOther Game\n/x\ncheck\n#EOF\n");
+    vesk::DefinitionScan scan(set.definitionFolder());
+    ASSERT_EQ(scan.titled("Sample Quest").size(), 1u);
+    EXPECT_EQ(scan.titled("Sample Quest")[0].FileLines, std::vector<std::string>{"first.sav"});
+    set.write("DataFile/late.txt", "GSP-DATA\nLate\n/x\ncheck\n#EOF\n");
+    EXPECT_EQ(scan.titled("Other Game").size(), 1u);
+    EXPECT_TRUE(scan.titled("Late").empty());
+    EXPECT_EQ(vesk::definitionsTitled(set.definitionFolder(), "Late").size(), 1u);
+}
+
 TEST(HistoryName, ArchivesInAHistoryFolderBelongToItsTitle)
 {
     EXPECT_EQ(vesk::titleOfArchive("/b/", "Sample Quest"), "Sample Quest");

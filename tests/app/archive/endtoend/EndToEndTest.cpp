@@ -220,6 +220,8 @@ private slots:
     void removedBackupFolder();
     void batchRunBacksEveryGameUp();
     void batchRunWithFailureEndsWithStatus1();
+    void definitionReportOnTheTerminalForTwoUsers();
+    void restoreFromAnotherHomeSaysWhereItWent();
 };
 
 void EndToEndTest::restoreBringsBackEveryByteAndTime()
@@ -566,14 +568,17 @@ struct BatchRun {
         folder.writeFile("DataFile/" + subfolder + ".txt", definition + "#EOF\n");
     }
 
-    void run()
+    void run(const QStringList& arguments = {"/b"}, const std::string& home = {})
     {
-        fs::copy_file(VESK_PROGRAM, folder / "vesk");
+        if (!fs::exists(folder / "vesk"))
+            fs::copy_file(VESK_PROGRAM, folder / "vesk");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DATA_HOME"})
             environment.remove(name);
+        if (!home.empty())
+            environment.insert("HOME", QString::fromStdString(home));
         program.setProcessEnvironment(environment);
-        program.start(QString::fromStdString(folder / "vesk"), {"/b"});
+        program.start(QString::fromStdString(folder / "vesk"), arguments);
         QVERIFY(program.waitForFinished(120000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     }
@@ -617,6 +622,56 @@ void EndToEndTest::batchRunWithFailureEndsWithStatus1()
         qPrintable(errors));
     QVERIFY(batch.folder.exists("backup/Alpha.lzh"));
     QVERIFY(!batch.folder.exists("vesk.ini"));
+}
+
+// One definition written with "~" and an XDG folder serves two users; the
+// report option prints what each of them gets, and runs no backup.
+void EndToEndTest::definitionReportOnTheTerminalForTwoUsers()
+{
+    BatchRun batch;
+    batch.folder.writeFile("ann/.local/share/game/check.dat", "x");
+    batch.folder.writeFile("DataFile/game.txt", "GSP-DATA\nGame\n$XDG_DATA_HOME/game\ncheck.dat\nsave.dat\n#EOF\n");
+    batch.folder.writeFile("DataFile/half.txt", "GSP-DATA\nHalf\n~/.local/share/game\ncheck.dat\n");
+
+    batch.run({"--check-definitions"}, batch.folder / "ann");
+    QCOMPARE(batch.program.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(batch.program.readAllStandardOutput()),
+        QString::fromUtf8(
+            "定義ファイル 2 個、一覧に出るゲーム 1 本\n"
+            "game.txt: 一覧に出ています（Game）\n"
+            "half.txt: 終わりの印「#EOF」の前でファイルが終わっています（ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています）\n"));
+
+    batch.run({"--check-definitions"}, batch.folder / "bob");
+    QVERIFY(QString::fromUtf8(batch.program.readAllStandardOutput())
+                .contains(QString::fromStdString("game.txt: インストールされていません（確認ファイルがありません）（" +
+                    batch.folder / "bob/.local/share/game/check.dat" + "）\n")));
+    QVERIFY(!batch.folder.exists("backup"));
+}
+
+// The player's own archive, made under another home, comes back into
+// today's save folder byte for byte; the notice says from where to where.
+void EndToEndTest::restoreFromAnotherHomeSaysWhereItWent()
+{
+    Session session;
+    const SaveGame before(session.folder, "Game", "ann/G", {"slot1.sav", "data/slot2.sav"});
+    showGames(*session.window, {before.entry});
+    const Snapshot saved = snapshot(before);
+    session.run(&TForm1::backup1Click);
+
+    // The new home: the old folder and its definition are gone; today's
+    // definition names another folder, which holds other saves.
+    fs::remove_all(session.folder / "saves/ann");
+    fs::remove(session.folder / "DataFile/ann-G.txt");
+    const SaveGame today(session.folder, "Game", "bob/G", {"slot1.sav", "data/slot2.sav"});
+    session.run(&TForm1::restore1Click);
+
+    QCOMPARE(session.lastBox().text,
+        "リストア終了しました\n\n次の書庫は、今のセーブフォルダへ移して書き戻しました：\nGame：" +
+            session.folder / "saves/ann/G" + " → " + session.folder / "saves/bob/G");
+    QCOMPARE(session.lastBox().flags, 0);
+    QVERIFY(snapshot(today).bytes == saved.bytes);
+    QVERIFY(snapshot(today).times == saved.times);
+    QVERIFY(!fs::exists(session.folder / "saves/ann"));
 }
 
 QTEST_MAIN(EndToEndTest)
