@@ -147,6 +147,7 @@ void TForm1::buildMenus()
     Restore = newMenu(MainMenu1, "Restore", "リストア(&R)", font);
     restore1 = newItem(Restore, "restore1", "一括リストア(&A)", Qt::Key_F7);
     restore2 = newItem(Restore, "restore2", "個別リストア(&I)", Qt::Key_F8);
+    history1 = newItem(Restore, "history1", "履歴(&H)", Qt::Key_F3);
     Restore->menuAction()->setEnabled(false);
 
     k8 = newMenu(MainMenu1, "k8", "オプション(&O)", font);
@@ -168,6 +169,8 @@ void TForm1::buildMenus()
     backup4 = newItem(PopupMenu1, "backup4", "個別バックアップ");
     restore4 = newItem(PopupMenu1, "restore4", "個別リストア");
     restore4->setVisible(false);
+    history4 = newItem(PopupMenu1, "history4", "履歴");
+    history4->setVisible(false);
 }
 
 void TForm1::connectHandlers()
@@ -189,6 +192,10 @@ void TForm1::connectHandlers()
     connectCommand(definitionReport, &TForm1::definitionReportClick);
     connectCommand(backup4, &TForm1::backup4Click);
     connectCommand(restore4, &TForm1::restore4Click);
+    connectCommand(history1, &TForm1::history1Click);
+    connectCommand(history4, &TForm1::history4Click);
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { guarded([this] { ShowStatus(); }); });
+    connect(ListBox2, &QListWidget::currentRowChanged, this, [this] { guarded([this] { ShowStatus(); }); });
 }
 
 void TForm1::connectCommand(QAction* item, void (TForm1::*handler)(QObject*))

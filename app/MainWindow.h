@@ -23,6 +23,11 @@ class QStatusBar;
 class QTabBar;
 
 namespace vesk {
+struct HistoryEntry;
+struct OperationResult;
+}  // namespace vesk
+
+namespace vesk {
 
 // What a close handler may do with the close: None abandons it.
 enum class CloseAction { None, Hide, Free, Minimize };
@@ -97,6 +102,12 @@ public:
     // Options.
     void optionClick(QObject* Sender);
 
+    // History and the status line.
+    void history1Click(QObject* Sender);
+    void history4Click(QObject* Sender);
+    void ShowStatus();
+    void ShowRestoreStatus(const std::string& safetyCopy);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -133,6 +144,11 @@ private:
     QAction* backup4;
     QAction* restore4;
 
+    // The history window, from the restore tab: an item under Restore and
+    // one in the popup, after the items above.
+    QAction* history1;
+    QAction* history4;
+
     // Which lines of a list a command takes.
     enum class Lines { All, Selected };
     // Runs `take` on the lines a command takes, from the top: every line, or
@@ -145,6 +161,7 @@ private:
 
     std::unique_ptr<Archiver> archiver_;
 
+    OperationResult restoreHistoryEntry(const HistoryEntry& entry, QWidget* owner);
     void buildLayout();
     void buildMenus();
     void connectHandlers();

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/ArchiveLine.h"
 #include "app/CompletionNotice.h"
 #include "app/ProgressWindow.h"
 #include "archive/ArchiveDeletion.h"
@@ -24,19 +25,6 @@ namespace vesk {
 
 namespace {
 
-// Each line of ListBox2 keeps the file it was read from, so that restore and
-// deletion find an archive whose extension is not spelled ".lzh".
-constexpr int ArchiveFileRole = Qt::UserRole + 1;
-
-ArchiveFile archiveOnLine(const QListWidget& list, int row)
-{
-    const QVariant fileName = list.item(row)->data(ArchiveFileRole);
-    if (!fileName.isValid())
-        return archiveNamed(lineText(list, row));
-    const QByteArray bytes = fileName.toByteArray();
-    return {lineText(list, row), std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))};
-}
-
 bool confirmed(const std::string& question)
 {
     return application().MessageBox(question, application().title(), MbYesNo) != IdNo;
@@ -60,13 +48,17 @@ TaskHooks backupHooks(const TForm1& window)
 }
 
 // The backup folder's lock, then the scope check and the safety copy around
-// each restore; relocated archives are noted in `relocated`.
-TaskHooks restoreHooks(
-    const TForm1& window, Archiver& archiver, std::shared_ptr<std::vector<RelocatedArchive>> relocated)
+// each restore; relocated archives are noted in `relocated`, and `kept`
+// learns the last safety copy, for the status line.
+TaskHooks restoreHooks(const TForm1& window, Archiver& archiver,
+    std::shared_ptr<std::vector<RelocatedArchive>> relocated, std::string& kept)
 {
     return withFolderLock(window.BackupFolder,
-        restoreSafety(
-            archiver, window.BackupFolder, {programFolder() + "DataFile", window.HistoryKeep, std::move(relocated)}));
+        restoreSafety(archiver, window.BackupFolder,
+            {.definitionFolder = programFolder() + "DataFile",
+                .historyKeep = window.HistoryKeep,
+                .relocated = std::move(relocated),
+                .kept = [&kept](const std::string& copy) { kept = copy; }}));
 }
 
 void notifyRestore(const OperationResult& result, const std::vector<RelocatedArchive>& relocated)
@@ -108,12 +100,8 @@ void TForm1::LoadArchiveList()
 {
     ListBox2->clear();
     FileListBox2.update();
-    for (const ArchiveFile& archive : archiveList(FileListBox2.names())) {
-        appendLine(*ListBox2, archive.name);
-        ListBox2->item(ListBox2->count() - 1)
-            ->setData(
-                ArchiveFileRole, QByteArray(archive.fileName.data(), static_cast<qsizetype>(archive.fileName.size())));
-    }
+    for (const ArchiveFile& archive : archiveList(FileListBox2.names()))
+        appendArchiveLine(*ListBox2, archive);
     ListBox2->setCurrentRow(-1);
 }
 
@@ -146,15 +134,21 @@ OperationResult TForm1::backUp(Lines which)
 
 OperationResult TForm1::restore(Lines which, std::vector<RelocatedArchive>& relocated)
 {
-    ProgressDisplay progress(this);
-    const auto noted = std::make_shared<std::vector<RelocatedArchive>>();
-    ArchiveOperation restore =
-        restoreOperation(*archiver_, progress.callback(), restoreHooks(*this, *archiver_, noted));
-    forEachLine(*ListBox2, which, [&](int row, int number, int count) {
-        restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, row)), number, count);
-    });
-    relocated = *noted;
-    return restore.result();
+    std::string kept;
+    OperationResult result;
+    {
+        ProgressDisplay progress(this);
+        const auto noted = std::make_shared<std::vector<RelocatedArchive>>();
+        ArchiveOperation restore =
+            restoreOperation(*archiver_, progress.callback(), restoreHooks(*this, *archiver_, noted, kept));
+        forEachLine(*ListBox2, which, [&](int row, int number, int count) {
+            restore.run(restoreTask(archiveSettings(*this), archiveOnLine(*ListBox2, row)), number, count);
+        });
+        relocated = *noted;
+        result = restore.result();
+    }
+    ShowRestoreStatus(kept);
+    return result;
 }
 
 void TForm1::backup1Click(QObject*)

@@ -30,10 +30,11 @@ struct TabState {
     bool backup4Visible;
     bool restore4Visible;
     bool dfEnabled;
+    bool history4Visible;
 };
 
-constexpr TabState BackupTab{true, false, true, false, true, false, false};
-constexpr TabState RestoreTab{false, true, false, true, false, true, true};
+constexpr TabState BackupTab{true, false, true, false, true, false, false, false};
+constexpr TabState RestoreTab{false, true, false, true, false, true, true, true};
 
 // A right press opens the popup where the pointer is now, as long as the
 // list has a current line for the popup's command to act on.
@@ -58,6 +59,8 @@ void TForm1::TabControl1Change(QObject*)
     backup4->setVisible(state.backup4Visible);
     restore4->setVisible(state.restore4Visible);
     DF->setEnabled(state.dfEnabled);
+    history4->setVisible(state.history4Visible);
+    ShowStatus();
 }
 
 void TForm1::ListBox1MouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int, int)

@@ -1,5 +1,7 @@
 #include "archive/ArchiveList.h"
 
+#include "archive/HistoryName.h"
+
 #include <algorithm>
 
 namespace vesk {
@@ -13,12 +15,15 @@ constexpr std::size_t ExtensionLength = 4;
 
 std::vector<ArchiveFile> archiveList(const std::vector<std::string>& fileNames)
 {
-    const std::size_t count = std::min(fileNames.size(), static_cast<std::size_t>(MaxArchives));
     std::vector<ArchiveFile> lines;
-    lines.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string& fileName = fileNames[i];
-        lines.push_back({fileName.substr(0, fileName.size() - std::min(fileName.size(), ExtensionLength)), fileName});
+    for (const std::string& fileName : fileNames) {
+        if (lines.size() == static_cast<std::size_t>(MaxArchives))
+            break;
+        std::string name = fileName.substr(0, fileName.size() - std::min(fileName.size(), ExtensionLength));
+        // A sync tool's conflict copy is an older state of its game, found
+        // in that game's history, not a game of its own.
+        if (!syncConflictBase(name))
+            lines.push_back({std::move(name), fileName});
     }
     return lines;
 }

@@ -18,7 +18,8 @@ struct ArchiveFile {
 inline constexpr int MaxArchives = 500;
 
 // The lines for a folder's "*.lzh" names, in the order given: the first
-// MaxArchives names, each shown without its last four characters.
+// MaxArchives names, each shown without its last four characters, leaving
+// out the conflict copies a sync tool makes ("<title>.sync-conflict-….lzh").
 std::vector<ArchiveFile> archiveList(const std::vector<std::string>& fileNames);
 
 // The archive of a name whose file is not known: the name followed by ".lzh".

@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
-#include <tuple>
 #include <utility>
 
 namespace vesk {
@@ -105,21 +104,18 @@ bool endsWithLzh(const std::string& name)
     return extension == ".lzh";
 }
 
-// Sorts history names by age: the stamp, then, within one second, a name
-// that was taken gets " (2)", " (3)", … in the order the archives came, so
-// the number counts as a number and no number as 1.
-std::tuple<std::string, std::string, unsigned long> ageOrder(const std::string& name)
+// Whether two archives hold the same save state: both listed whole, the same
+// members in the same order with the same paths, sizes, times, permissions
+// and CRCs. An archive that cannot be listed is no copy of anything.
+bool sameSaveState(const unlha::Listing& a, const unlha::Listing& b)
 {
-    std::string base = name.substr(0, name.size() - 4);
-    unsigned long taken = 1;
-    const std::size_t open = base.rfind(" (");
-    if (open != std::string::npos && base.back() == ')' && base.size() - open > 3 &&
-        std::all_of(base.begin() + open + 2, base.end() - 1, [](unsigned char c) { return std::isdigit(c) != 0; })) {
-        taken = std::stoul(base.substr(open + 2, base.size() - open - 3));
-        base.erase(open);
-    }
-    const std::size_t stamp = std::min(base.size(), std::size_t(19));
-    return {base.substr(0, stamp), base.substr(stamp), taken};
+    if (a.outcome.code != unlha::result::Ok || b.outcome.code != unlha::result::Ok)
+        return false;
+    return std::equal(a.members.begin(), a.members.end(), b.members.begin(), b.members.end(),
+        [](const unlha::ListedMember& x, const unlha::ListedMember& y) {
+            return x.path == y.path && x.size == y.size && x.folder == y.folder && x.crc == y.crc &&
+                x.mtime == y.mtime && x.mtimeNanoseconds == y.mtimeNanoseconds && x.unixMode == y.unixMode;
+        });
 }
 
 // Whether two archives hold the same save state: the same members in the
@@ -143,8 +139,8 @@ bool sameState(const std::string& a, const std::string& b)
 
 // What the history holds already of the archive a backup is about to
 // replace: a link of that very file (a backup killed before it settled), or
-// a newest archive with the same members (a copy, or a backup that ran at the
-// same moment). Empty when it holds neither.
+// a newest generation with the same members (a copy, or a backup that ran at
+// the same moment). Empty when it holds neither.
 struct AlreadyKept {
     std::string path;
     bool sameFile = false;
@@ -164,11 +160,13 @@ std::optional<AlreadyKept> alreadyKept(
         if (!isHistoryName(name) || !endsWithLzh(name) || lstat((historyFolder + name).c_str(), &info) != 0 ||
             !S_ISREG(info.st_mode))
             continue;
+        if (historyKindOf(name) != HistoryKind::Generation)
+            continue;
         if (info.st_dev == archive.st_dev && info.st_ino == archive.st_ino) {
             found = AlreadyKept{historyFolder + name, true};
             break;
         }
-        if (newest.empty() || ageOrder(name) > ageOrder(newest))
+        if (newest.empty() || historyAge(name) > historyAge(newest))
             newest = name;
     }
     closedir(dir);
@@ -241,7 +239,7 @@ void Generation::settle(bool archiveChanged)
         rmdir(folder.parent_path().c_str());
 }
 
-std::string keepBeforeRestore(Archiver& archiver, const std::string& historyFolder,
+SafetyCopy keepBeforeRestore(Archiver& archiver, const std::string& historyFolder,
     const std::vector<unlha::ListedMember>& members, std::time_t now, int keep)
 {
     if (keep <= 0)
@@ -271,7 +269,29 @@ std::string keepBeforeRestore(Archiver& archiver, const std::string& historyFold
     const unlha::Outcome outcome = archiver.run(commandLine, {});
     if (outcome.code != unlha::result::Ok)
         throw HistoryError(std::string(SafetyCopyFailure) + "（" + failureReason(outcome) + "）");
-    return copy;
+    // Restoring again and again over the same saves (retrying a fight) keeps
+    // one copy of them, not one per restore.
+    if (const std::string newest = newestSafetyCopy(historyFolder, copy);
+        !newest.empty() && sameSaveState(archiver.members(newest), archiver.members(copy)) && unlink(copy.c_str()) == 0)
+        return {newest, false};
+    return {copy, true};
+}
+
+std::string newestSafetyCopy(const std::string& historyFolder, const std::string& except)
+{
+    DIR* dir = opendir(historyFolder.c_str());
+    if (!dir)
+        return {};
+    std::string newest;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (historyKindOf(name) != HistoryKind::SafetyCopy || !endsWithLzh(name) || historyFolder + name == except)
+            continue;
+        if (newest.empty() || historyAge(name) > historyAge(newest))
+            newest = name;
+    }
+    closedir(dir);
+    return newest.empty() ? newest : historyFolder + newest;
 }
 
 void trimHistory(const std::string& historyFolder, int keep, const std::vector<std::string>& spared)
@@ -289,32 +309,39 @@ void trimHistory(const std::string& historyFolder, int keep, const std::vector<s
         return;
     struct Kept {
         std::string name;
+        HistoryKind kind;
         bool spared;
     };
     std::vector<Kept> archives;
-    int sparedCount = 0;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
+        const HistoryKind kind = historyKindOf(name);
         struct stat info { };
-        if (!isHistoryName(name) || !endsWithLzh(name) || lstat((historyFolder + name).c_str(), &info) != 0 ||
-            !S_ISREG(info.st_mode))
+        if ((kind != HistoryKind::Generation && kind != HistoryKind::SafetyCopy) || !endsWithLzh(name) ||
+            lstat((historyFolder + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
         const bool isSpared =
             std::find(sparedFiles.begin(), sparedFiles.end(), std::pair{info.st_dev, info.st_ino}) != sparedFiles.end();
-        sparedCount += isSpared;
-        archives.push_back({name, isSpared});
+        archives.push_back({name, kind, isSpared});
     }
     closedir(dir);
     std::sort(archives.begin(), archives.end(),
-        [](const Kept& a, const Kept& b) { return ageOrder(a.name) > ageOrder(b.name); });
-    int kept = sparedCount;
-    for (const Kept& archive : archives) {
-        if (archive.spared)
-            continue;
-        if (kept < keep)
-            ++kept;
-        else
-            unlink((historyFolder + archive.name).c_str());
+        [](const Kept& a, const Kept& b) { return historyAge(a.name) > historyAge(b.name); });
+    // Each kind is kept apart, so restores cannot push backups out; and the
+    // newest generation stays whatever the number, as the one earlier state
+    // of the saves that a backup left.
+    for (const HistoryKind kind : {HistoryKind::Generation, HistoryKind::SafetyCopy}) {
+        const int limit = kind == HistoryKind::Generation ? std::max(keep, 1) : keep;
+        int kept = static_cast<int>(
+            std::count_if(archives.begin(), archives.end(), [&](const Kept& a) { return a.kind == kind && a.spared; }));
+        for (const Kept& archive : archives) {
+            if (archive.kind != kind || archive.spared)
+                continue;
+            if (kept < limit)
+                ++kept;
+            else
+                unlink((historyFolder + archive.name).c_str());
+        }
     }
 }
 

@@ -47,17 +47,29 @@ private:
     std::string path_;
 };
 
+// The safety copy that holds the live files a restore is about to replace.
+struct SafetyCopy {
+    std::string path;      // empty when there was nothing to keep
+    bool madeNow = false;  // false when an equal newest copy serves instead
+};
+
 // Before a restore: packs the live files that the members would replace (those
 // that exist) with their full paths into `historyFolder` as
-// "<stamp of now> リストア前.lzh" with `archiver`. Returns the copy's path, or
-// empty when there was nothing to keep or `keep` is 0. Raises HistoryError
-// when the copy cannot be written; the restore must not run then.
-std::string keepBeforeRestore(Archiver& archiver, const std::string& historyFolder,
+// "<stamp of now> リストア前.lzh" with `archiver`. When the newest safety copy
+// there holds the same members, the new one goes again and that one is the
+// copy. Nothing is kept when no live file would be replaced or `keep` is 0.
+// Raises HistoryError when the copy cannot be written; the restore must not
+// run then.
+SafetyCopy keepBeforeRestore(Archiver& archiver, const std::string& historyFolder,
     const std::vector<unlha::ListedMember>& members, std::time_t now, int keep);
 
-// Removes all but the newest `keep` archives of a history folder (names that
-// begin with a stamp and end in ".lzh"; nothing else there is touched),
-// never one of `spared`. The spared count towards `keep`.
+// The newest safety copy of a history folder other than `except`, or empty.
+std::string newestSafetyCopy(const std::string& historyFolder, const std::string& except = {});
+
+// Trims a history folder: the newest `keep` generations and the newest `keep`
+// safety copies stay, each kind counted apart, and the newest generation
+// always stays. Nothing else there is touched (archives put there by hand or
+// by a sync tool), and never one of `spared`, which count towards their kind.
 void trimHistory(const std::string& historyFolder, int keep, const std::vector<std::string>& spared);
 
 }  // namespace vesk

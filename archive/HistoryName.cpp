@@ -2,8 +2,10 @@
 
 #include "platform/Path.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace vesk {
@@ -12,6 +14,9 @@ namespace {
 
 constexpr std::string_view HistoryFolderName = "history";
 constexpr std::string_view StampPattern = "0000-00-00 00.00.00";
+constexpr std::string_view SafetyCopyMark = " リストア前";
+constexpr std::string_view SyncConflictMark = ".sync-conflict-";
+constexpr std::string_view Extension = ".lzh";
 
 // The last component of a folder path and the folder above it, trailing
 // separators ignored.
@@ -29,6 +34,69 @@ bool exists(const std::string& path)
 {
     struct stat info { };
     return lstat(path.c_str(), &info) == 0;
+}
+
+bool isFolder(const std::string& path)
+{
+    struct stat info { };
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The name without a last " (2)", " (3)", … that a taken name got.
+std::string_view withoutTakenNumber(std::string_view base)
+{
+    const std::size_t open = base.rfind(" (");
+    if (open == std::string_view::npos || base.size() - open < 4 || base.back() != ')')
+        return base;
+    const std::string_view digits = base.substr(open + 2, base.size() - open - 3);
+    if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+        return base;
+    return base.substr(0, open);
+}
+
+bool endsWithExtension(std::string_view name)
+{
+    if (name.size() < Extension.size())
+        return false;
+    const std::string_view tail = name.substr(name.size() - Extension.size());
+    return std::equal(tail.begin(), tail.end(), Extension.begin(),
+        [](unsigned char a, unsigned char b) { return std::tolower(a) == b; });
+}
+
+// Whether a title folder of a history folder holds one of Vesk's own
+// archives there.
+bool holdsHistoryArchive(const std::string& titleFolder)
+{
+    DIR* dir = opendir(titleFolder.c_str());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const dirent* entry = readdir(dir)) {
+        const HistoryKind kind = historyKindOf(entry->d_name);
+        if (endsWithExtension(entry->d_name) && (kind == HistoryKind::Generation || kind == HistoryKind::SafetyCopy)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+bool isVeskHistoryFolder(const std::string& history)
+{
+    DIR* dir = opendir(history.c_str());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && holdsHistoryArchive(history + name + std::string(PathSeparator))) {
+            found = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
 }
 
 }  // namespace
@@ -60,20 +128,82 @@ bool isHistoryName(std::string_view name)
     return true;
 }
 
+HistoryKind historyKindOf(std::string_view fileName)
+{
+    const std::string_view base = fileName.substr(0, fileName.size() - std::min(fileName.size(), Extension.size()));
+    if (syncConflictBase(base))
+        return HistoryKind::SyncConflict;
+    if (!isHistoryName(base))
+        return HistoryKind::HandCopy;
+    const std::string_view rest = withoutTakenNumber(base).substr(StampPattern.size());
+    if (rest.empty())
+        return HistoryKind::Generation;
+    if (rest == SafetyCopyMark)
+        return HistoryKind::SafetyCopy;
+    return HistoryKind::HandCopy;
+}
+
+std::optional<std::string> syncConflictBase(std::string_view archiveName)
+{
+    const std::size_t mark = archiveName.find(SyncConflictMark);
+    if (mark == std::string_view::npos || mark == 0)
+        return std::nullopt;
+    return std::string(archiveName.substr(0, mark));
+}
+
 std::string titleOfArchive(const std::string& backupFolder, const std::string& archiveName)
 {
-    if (!isHistoryName(archiveName))
-        return archiveName;
     const auto [title, above] = lastComponent(backupFolder);
-    if (title.empty() || lastComponent(above).first != HistoryFolderName)
-        return archiveName;
-    return std::string(title);
+    if (!title.empty() && lastComponent(above).first == HistoryFolderName)
+        return std::string(title);
+    if (auto base = syncConflictBase(archiveName))
+        return *base;
+    return archiveName;
 }
 
 std::string historyFolderOfArchive(const std::string& backupFolder, const std::string& archiveName)
 {
-    const std::string title = titleOfArchive(backupFolder, archiveName);
-    return title == archiveName ? historyFolder(backupFolder, title) : backupFolder;
+    const auto [title, above] = lastComponent(backupFolder);
+    if (!title.empty() && lastComponent(above).first == HistoryFolderName)
+        return backupFolder;
+    return historyFolder(backupFolder, titleOfArchive(backupFolder, archiveName));
+}
+
+std::string enclosingHistoryFolder(const std::string& folder)
+{
+    const std::string separator(PathSeparator);
+    std::string path = folder;
+    if (path.empty() || path.back() != PathSeparatorChar)
+        path += separator;
+    // Every "history" component of the path, from the top down.
+    for (std::size_t at = path.find(separator + std::string(HistoryFolderName) + separator); at != std::string::npos;
+         at = path.find(separator + std::string(HistoryFolderName) + separator, at + 1)) {
+        const std::string history = path.substr(0, at + HistoryFolderName.size() + 2);
+        if (!isFolder(history))
+            continue;
+        // Below a title folder, that title's own archives decide; at the
+        // history folder itself, any title's do.
+        const std::size_t titleEnd = path.find(PathSeparatorChar, history.size());
+        const bool ours = titleEnd == std::string::npos ? isVeskHistoryFolder(history)
+                                                        : holdsHistoryArchive(path.substr(0, titleEnd + 1));
+        if (ours)
+            return history;
+    }
+    return {};
+}
+
+HistoryAge historyAge(std::string_view fileName)
+{
+    const std::string_view base = fileName.substr(0, fileName.size() - std::min(fileName.size(), Extension.size()));
+    const std::string_view named = withoutTakenNumber(base);
+    unsigned long taken = 1;
+    if (named.size() != base.size()) {
+        // A number too long to count sorts as the largest.
+        const std::string digits(base.substr(named.size() + 2, base.size() - named.size() - 3));
+        taken = digits.size() > 9 ? ~0UL : std::stoul(digits);
+    }
+    const std::size_t stamp = std::min(named.size(), StampPattern.size());
+    return {std::string(named.substr(0, stamp)), std::string(named.substr(stamp)), taken};
 }
 
 std::string unusedHistoryPath(const std::string& folder, const std::string& base)
@@ -82,6 +212,12 @@ std::string unusedHistoryPath(const std::string& folder, const std::string& base
     for (int n = 2; exists(path); ++n)
         path = folder + base + " (" + std::to_string(n) + ").lzh";
     return path;
+}
+
+std::string backupFolderAround(const std::string& folder)
+{
+    const std::string history = enclosingHistoryFolder(folder);
+    return history.empty() ? history : history.substr(0, history.size() - HistoryFolderName.size() - 1);
 }
 
 }  // namespace vesk

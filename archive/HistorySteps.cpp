@@ -12,6 +12,14 @@ namespace vesk {
 
 TaskHooks backupHistory(const std::string& backupFolder, int keep)
 {
+    // A backup folder inside a history folder (chosen to restore an older
+    // state, and not switched back) would bury every later backup there.
+    const std::string history = enclosingHistoryFolder(backupFolder);
+    TaskStep refuseHistoryFolder = [history](const ArchiveTask&) -> std::optional<std::string> {
+        if (history.empty())
+            return std::nullopt;
+        return "バックアップフォルダが履歴フォルダ「" + history + "」の中にあるため書き込めません";
+    };
     // Tasks run one after another, so one generation at most is pending.
     auto pending = std::make_shared<std::optional<Generation>>();
     TaskStep keepGeneration = [=](const ArchiveTask& task) -> std::optional<std::string> {
@@ -27,7 +35,7 @@ TaskHooks backupHistory(const std::string& backupFolder, int keep)
             (*pending)->settle(outcome && outcome->pack.archiveChanged);
         pending->reset();
     };
-    return {{keepGeneration}, {settle}};
+    return {{refuseHistoryFolder, keepGeneration}, {settle}};
 }
 
 TaskHooks restoreSafety(Archiver& archiver, const std::string& backupFolder, const RestoreSafety& safety)

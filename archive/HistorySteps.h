@@ -6,7 +6,8 @@
 
 namespace vesk {
 
-// Around every backup task: before the archiver, the archive it will replace
+// Around every backup task: a backup folder inside a history folder of
+// Vesk's is refused; before the archiver, the archive it will replace
 // is kept as a generation in the game's history (a task whose archive cannot
 // be kept stops with the reason); once the task has ended, the generation
 // goes again if nothing changed, and the history is trimmed to `keep`.

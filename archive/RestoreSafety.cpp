@@ -51,7 +51,7 @@ std::optional<std::string> prepareRestore(Archiver& archiver, const RestoreSafet
     }
     prepared.historyFolder = historyFolderOfArchive(backupFolder, archiveName);
     try {
-        prepared.safetyCopy = keepBeforeRestore(archiver, prepared.historyFolder, members, now, safety.historyKeep);
+        prepared.copy = keepBeforeRestore(archiver, prepared.historyFolder, members, now, safety.historyKeep);
     } catch (const HistoryError& e) {
         return e.what();
     }
@@ -61,16 +61,24 @@ std::optional<std::string> prepareRestore(Archiver& archiver, const RestoreSafet
 void finishRestore(
     const RestoreSafety& safety, const std::string& backupFolder, const PreparedRestore& prepared, bool changed)
 {
-    if (prepared.safetyCopy.empty())
+    if (prepared.copy.path.empty())
         return;
     if (!changed) {
-        unlink(prepared.safetyCopy.c_str());
-        // A history folder made for this copy alone goes with it.
-        rmdir(prepared.historyFolder.c_str());
+        // An equal newest copy that served instead stays as it was.
+        if (prepared.copy.madeNow) {
+            unlink(prepared.copy.path.c_str());
+            // A history folder made for this copy alone goes with it.
+            rmdir(prepared.historyFolder.c_str());
+        }
         return;
     }
-    if (prepared.historyFolder != backupFolder)
-        trimHistory(prepared.historyFolder, safety.historyKeep, {prepared.safetyCopy});
+    // Restoring from the history folder itself (one archive or all of them)
+    // trims nothing there, so no archive of the list goes before its turn;
+    // the next backup or restore of the game trims.
+    if (prepared.copy.madeNow && prepared.historyFolder != backupFolder)
+        trimHistory(prepared.historyFolder, safety.historyKeep, {prepared.copy.path});
+    if (safety.kept)
+        safety.kept(prepared.copy.path);
 }
 
 }  // namespace vesk

@@ -1,9 +1,11 @@
 #pragma once
 #include "archive/Archiver.h"
+#include "archive/History.h"
 #include "archive/Relocation.h"
 #include "catalogue/DefinitionScan.h"
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,12 +29,15 @@ struct RestoreSafety {
     // The definitions, read once for a whole operation; without it each
     // restore reads the definition folder itself.
     std::shared_ptr<DefinitionScan> definitions = {};
+    // Hears of the safety copy that holds what a restore replaces, once the
+    // restore has changed files.
+    std::function<void(const std::string& copyPath)> kept = {};
 };
 
 // What the steps before a restore left for the work after it.
 struct PreparedRestore {
     std::string historyFolder;
-    std::string safetyCopy;  // empty when none was made
+    SafetyCopy copy;  // its path empty when nothing was kept
 };
 
 // The steps that run before the archiver restores the archive of the list

@@ -17,9 +17,9 @@ FolderPickerHandler& currentHandler()
 
 }  // namespace
 
-std::string pickFolder(QWidget* owner, const std::string& title)
+std::string pickFolder(QWidget* owner, const std::string& title, const std::string& start)
 {
-    return currentHandler()(owner, title);
+    return currentHandler()(owner, title, start);
 }
 
 FolderPickerHandler setFolderPickerHandler(FolderPickerHandler handler)
@@ -28,12 +28,12 @@ FolderPickerHandler setFolderPickerHandler(FolderPickerHandler handler)
     return handler;
 }
 
-std::unique_ptr<QFileDialog> newFolderDialog(QWidget* owner, const std::string& title)
+std::unique_ptr<QFileDialog> newFolderDialog(QWidget* owner, const std::string& title, const std::string& start)
 {
-    auto dialog = std::make_unique<QFileDialog>(
-        owner, QString::fromUtf8(title), QString::fromUtf8(PathSeparator.data(), PathSeparator.size()));
+    auto dialog = std::make_unique<QFileDialog>(owner, QString::fromUtf8(title), QFile::decodeName(start.c_str()));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setFilter(dialog->filter() | QDir::Hidden);
     return dialog;
 }
 
@@ -48,9 +48,9 @@ std::string chosenFolder(const QFileDialog& dialog)
     return folder;
 }
 
-std::string showQtFolderPicker(QWidget* owner, const std::string& title)
+std::string showQtFolderPicker(QWidget* owner, const std::string& title, const std::string& start)
 {
-    const std::unique_ptr<QFileDialog> dialog = newFolderDialog(owner, title);
+    const std::unique_ptr<QFileDialog> dialog = newFolderDialog(owner, title, start);
     if (dialog->exec() != QDialog::Accepted)
         return {};
     return chosenFolder(*dialog);

@@ -12,6 +12,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 namespace vesk {
 
 namespace {
@@ -123,9 +125,14 @@ void TForm2::BitBtn1Click(QObject*)
     DialogSwitch = CheckBox2->isChecked() ? "-n" : "";
 }
 
+// The picker starts where the player is: at the folder in the edit box, or
+// at the program's folder when that is not there (yet).
 std::string TForm2::BrowseFolder(QWidget* owner)
 {
-    return pickFolder(owner, "フォルダを指定してください");
+    struct stat info { };
+    const std::string& shown = Edit1->folder();
+    const bool there = !shown.empty() && stat(shown.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return pickFolder(owner, "フォルダを指定してください", there ? shown : programFolder());
 }
 
 void TForm2::ShowModal()

@@ -1,6 +1,7 @@
 #pragma once
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "unlha/codec/Method.h"
@@ -103,13 +104,15 @@ static_assert(ShortZeroRunMax == 18 && lengthToken(MaxCodeLength) == PreTableSym
 // How a method's data is laid out, and so which decoder reads it.
 enum class Stream : std::uint8_t {
     None,               // -lhd-: a folder, no data
-    Stored,             // -lh0-, -lz4-: the bytes as they are
+    Stored,             // -lh0-, -lz4-, -pm0-: the bytes as they are
     Blocks,             // -lh4- to -lh7-: the block format above
     Adaptive,           // -lh1-: adaptive Huffman lengths, fixed position code
     AdaptivePositions,  // -lh2-: adaptive Huffman lengths and positions
     StaticBlocks,       // -lh3-: blocks of plainly listed code lengths
     LarcBits,           // -lzs-: flag bits, absolute ring positions
     LarcBytes,          // -lz5-: flag bytes, absolute ring positions
+    Pm1,                // -pm1-: fixed codes, literals ranked by last use
+    Pm2,                // -pm2-: Huffman-coded commands, literals ranked by last use
 };
 
 // One row per method. The block-coded ones differ only in their window and
@@ -145,6 +148,11 @@ inline constexpr MethodFormat MethodFormats[] = {
     {Method::Lzs, "-lzs-", Stream::LarcBits, 11},
     {Method::Lz4, "-lz4-", Stream::Stored},
     {Method::Lz5, "-lz5-", Stream::LarcBytes, 12},
+    // PMarc's, read only. -pm1- copies from up to 10816 bytes back, -pm2-
+    // from up to 8192.
+    {Method::Pm0, "-pm0-", Stream::Stored},
+    {Method::Pm1, "-pm1-", Stream::Pm1, 14},
+    {Method::Pm2, "-pm2-", Stream::Pm2, 13},
 };
 
 constexpr const MethodFormat& formatOf(Method m)

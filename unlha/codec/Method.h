@@ -21,6 +21,10 @@ enum class Method : std::uint8_t {
     Lzs,
     Lz4,
     Lz5,
+    // PMarc's.
+    Pm0,
+    Pm1,
+    Pm2,
 };
 
 // The five-character id stored at header offset 2, e.g. "-lh7-".
@@ -30,7 +34,7 @@ std::optional<Method> methodFromId(std::string_view id);
 // log2 of the sliding window: 13, 15, 16 for -lh5-, -lh6-, -lh7-; 0 for
 // the stored methods. Every fact of a method is in lh::MethodFormats.
 int dictionaryBits(Method m);
-// Whether the member's data is its bytes as they are (-lh0-, -lz4-).
+// Whether the member's data is its bytes as they are (-lh0-, -lz4-, -pm0-).
 bool isStored(Method m);
 
 }  // namespace unlha

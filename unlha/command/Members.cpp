@@ -22,7 +22,8 @@ Listing listMembers(const std::string& name)
         try {
             ArchiveReader reader(path, ArchiveStart::FoundInside);
             while (const Member* m = reader.next())
-                listing.members.push_back({m->path, m->originalSize, m->isDirectory()});
+                listing.members.push_back(
+                    {m->path, m->originalSize, m->isDirectory(), m->crc, m->mtime, m->mtimeNanoseconds, m->unixMode});
         } catch (const Error& e) {
             fail(result::ArchiveNotReadable, withCause({FailureKind::ArchiveUnreadable, path}, e));
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ struct ListedMember {
     std::string path;  // as stored; a folder's ends in '/'
     std::uint64_t size = 0;
     bool folder = false;
+    // What tells one stored state of a file from another.
+    std::uint16_t crc = 0;
+    std::int64_t mtime = 0;
+    std::optional<std::uint32_t> mtimeNanoseconds = {};
+    std::optional<std::uint16_t> unixMode = {};
 };
 
 struct Listing {

@@ -272,16 +272,38 @@ void OptionsDialogTest::folderBytesThatAreNotUtf8ComeBackUnchanged()
     QCOMPARE(members.backupFolder, shiftJis);
 }
 
-void OptionsDialogTest::qtPickerIsSetUpForFoldersFromTheTop()
+// The picker opens at the folder the edit shows, not at the top of the file
+// system; where that folder is not there, at the program's folder.
+void OptionsDialogTest::browseStartsAtTheShownFolder()
+{
+    TempProgramFolder folder;
+    folder.makeFolder(".local/share/vesk/backup");
+    for (const std::string& shown : {folder / ".local/share/vesk/backup/", folder / "removed since/"}) {
+        ScriptedFolderPicker picker;
+        Members members;
+        members.backupFolder = shown;
+        const auto dialog = newDialog(members);
+        showActive(*dialog);
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        QCOMPARE(picker.requests().size(), std::size_t(1));
+        QCOMPARE(picker.requests()[0].start, shown == folder / "removed since/" ? folder.path() : shown);
+    }
+}
+
+void OptionsDialogTest::qtPickerIsSetUpForFoldersWhereItStarts()
 {
     QWidget owner;
-    const std::unique_ptr<QFileDialog> picker = newFolderDialog(&owner, "フォルダを指定してください");
+    TempProgramFolder folder;
+    folder.makeFolder(".hidden/セーブ");
+    const std::unique_ptr<QFileDialog> picker =
+        newFolderDialog(&owner, "フォルダを指定してください", folder / ".hidden/セーブ");
 
     QCOMPARE(picker->parentWidget(), &owner);
     QCOMPARE(picker->windowTitle(), text("フォルダを指定してください"));
     QCOMPARE(picker->fileMode(), QFileDialog::Directory);
     QVERIFY(picker->testOption(QFileDialog::ShowDirsOnly));
-    QCOMPARE(picker->directory().absolutePath(), QStringLiteral("/"));
+    QVERIFY(picker->filter().testFlag(QDir::Hidden));
+    QCOMPARE(picker->directory().absolutePath().toStdString() + "/", folder / ".hidden/セーブ/");
 }
 
 void OptionsDialogTest::qtPickerAnswersWithoutTrailingSeparator_data()
@@ -301,7 +323,7 @@ void OptionsDialogTest::qtPickerAnswersWithoutTrailingSeparator()
     TempProgramFolder folder;
     const std::string chosen = relative.isEmpty() ? "/" : folder / relative.toStdString();
     std::filesystem::create_directories(chosen);
-    const std::unique_ptr<QFileDialog> picker = newFolderDialog(nullptr, "フォルダを指定してください");
+    const std::unique_ptr<QFileDialog> picker = newFolderDialog(nullptr, "フォルダを指定してください", "/");
     picker->setOption(QFileDialog::DontUseNativeDialog);
     picker->show();
 

@@ -18,7 +18,8 @@ private slots:
     void browse();
     void defaultButtonGivesTheProgramsBackupFolder();
     void folderBytesThatAreNotUtf8ComeBackUnchanged();
-    void qtPickerIsSetUpForFoldersFromTheTop();
+    void browseStartsAtTheShownFolder();
+    void qtPickerIsSetUpForFoldersWhereItStarts();
     void qtPickerAnswersWithoutTrailingSeparator_data();
     void qtPickerAnswersWithoutTrailingSeparator();
 };

@@ -4,8 +4,8 @@ namespace vesk::test {
 
 ScriptedFolderPicker::ScriptedFolderPicker()
 {
-    previous_ = setFolderPickerHandler([this](QWidget* owner, const std::string& title) {
-        requests_.push_back({owner, title});
+    previous_ = setFolderPickerHandler([this](QWidget* owner, const std::string& title, const std::string& start) {
+        requests_.push_back({owner, title, start});
         if (answers_.empty())
             return std::string();
         std::string answer = answers_.front();

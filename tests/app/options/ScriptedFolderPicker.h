@@ -13,6 +13,7 @@ namespace vesk::test {
 struct FolderRequest {
     QWidget* owner;
     std::string title;
+    std::string start;
 };
 
 // While it lives, the folder picker answers from a queue and records each

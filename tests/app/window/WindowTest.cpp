@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "app/HistoryWindow.h"
 #include "app/MainWindow.h"
 #include "app/PopupOpener.h"
 #include "platform/Application.h"
@@ -58,8 +59,10 @@ struct Session {
     };
     std::vector<Popup> popups;
     int optionDialogs = 0;
+    int historyWindows = 0;
     PopupOpener previousOpener;
     ModalRunner previousRunner;
+    HistoryWindowRunner previousHistoryRunner;
 
     explicit Session(const std::string& helpFile = "", const std::function<void(TempProgramFolder&)>& prepare = {})
     {
@@ -70,6 +73,7 @@ struct Session {
         application().setHelpFile(helpFile.empty() ? folder / "missing/vesk.hlp" : helpFile);
         previousOpener = replacePopupOpener([this](QMenu& menu, const QPoint& at) { popups.push_back({&menu, at}); });
         previousRunner = setModalRunner([this](TForm2&) { ++optionDialogs; });
+        previousHistoryRunner = setHistoryWindowRunner([this](THistoryForm&) { ++historyWindows; });
         window = std::make_unique<TForm1>(borrowed(archiver));
         boxesAtStart = boxes.shown().size();
         window->show();
@@ -83,6 +87,7 @@ struct Session {
         window.reset();
         replacePopupOpener(previousOpener);
         setModalRunner(previousRunner);
+        setHistoryWindowRunner(previousHistoryRunner);
     }
 
     // The boxes shown since start-up.
@@ -236,7 +241,7 @@ void WindowTest::menusAsDesigned()
     QCOMPARE(itemsOf(control<QMenu>(w, "Backup")),
         (QStringList{"backup1|一括バックアップ(&A)|F5", "backup2|個別バックアップ(&I)|F6"}));
     QCOMPARE(itemsOf(control<QMenu>(w, "Restore")),
-        (QStringList{"restore1|一括リストア(&A)|F7", "restore2|個別リストア(&I)|F8"}));
+        (QStringList{"restore1|一括リストア(&A)|F7", "restore2|個別リストア(&I)|F8", "history1|履歴(&H)|F3"}));
     QCOMPARE(itemsOf(control<QMenu>(w, "k8")),
         (QStringList{
             "DF|選択しているファイルの削除(&D)|Del", "K2|画面更新(&R)|F4", "N2|-|", "option|オプション(&O)|F2"}));
@@ -259,10 +264,11 @@ void WindowTest::tabSwitchSetsTheCommandSet()
         return QList<bool>{control<QListWidget>(w, "ListBox1")->isVisible(),
             control<QListWidget>(w, "ListBox2")->isVisible(), control<QMenu>(w, "Backup")->menuAction()->isEnabled(),
             control<QMenu>(w, "Restore")->menuAction()->isEnabled(), control<QAction>(w, "backup4")->isVisible(),
-            control<QAction>(w, "restore4")->isVisible(), control<QAction>(w, "DF")->isEnabled()};
+            control<QAction>(w, "restore4")->isVisible(), control<QAction>(w, "DF")->isEnabled(),
+            control<QAction>(w, "history4")->isVisible()};
     };
-    const QList<bool> tab0{true, false, true, false, true, false, false};
-    const QList<bool> tab1{false, true, false, true, false, true, true};
+    const QList<bool> tab0{true, false, true, false, true, false, false, false};
+    const QList<bool> tab1{false, true, false, true, false, true, true, true};
 
     QCOMPARE(state(), tab0);
     session.selectTab(1);
@@ -313,10 +319,10 @@ void WindowTest::shortcutsActOnlyThroughEnabledMenus_data()
     QTest::addColumn<bool>("acts");
     const std::pair<Qt::Key, bool> tab0[] = {{Qt::Key_F5, true}, {Qt::Key_F6, true}, {Qt::Key_F4, true},
         {Qt::Key_F2, true}, {Qt::Key_F1, true}, {Qt::Key_F12, true}, {Qt::Key_F7, false}, {Qt::Key_F8, false},
-        {Qt::Key_Delete, false}};
+        {Qt::Key_Delete, false}, {Qt::Key_F3, false}};
     const std::pair<Qt::Key, bool> tab1[] = {{Qt::Key_F7, true}, {Qt::Key_F8, true}, {Qt::Key_Delete, true},
         {Qt::Key_F4, true}, {Qt::Key_F2, true}, {Qt::Key_F1, true}, {Qt::Key_F12, true}, {Qt::Key_F5, false},
-        {Qt::Key_F6, false}};
+        {Qt::Key_F6, false}, {Qt::Key_F3, true}};
     for (const auto& [key, acts] : tab0)
         QTest::addRow("tab 0, %s", qPrintable(QKeySequence(key).toString())) << 0 << key << acts;
     for (const auto& [key, acts] : tab1)
@@ -350,6 +356,7 @@ void WindowTest::shortcutsActOnlyThroughEnabledMenus()
             ran = control<QListWidget>(w, "ListBox2")->findItems("stale", Qt::MatchExactly).isEmpty();
             break;
         case Qt::Key_F2: ran = session.optionDialogs == 1; break;
+        case Qt::Key_F3: ran = session.historyWindows == 1; break;
         case Qt::Key_F1: ran = session.helpViewer() && session.helpViewer()->isVisible(); break;
         case Qt::Key_F12:
             ran = !session.newBoxes().empty() && session.newBoxes().front().text.rfind("Vesk ver1.00", 0) == 0;
@@ -370,7 +377,7 @@ void WindowTest::rightPressOpensThePopupAtThePointer_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("offered");
     QTest::newRow("backup candidates") << 0 << "backup4|個別バックアップ|";
-    QTest::newRow("restore candidates") << 1 << "restore4|個別リストア|";
+    QTest::newRow("restore candidates") << 1 << "restore4|個別リストア|,history4|履歴|";
 }
 
 void WindowTest::rightPressOpensThePopupAtThePointer()
@@ -394,7 +401,7 @@ void WindowTest::rightPressOpensThePopupAtThePointer()
     QCOMPARE(session.popups[0].menu, control<QMenu>(w, "PopupMenu1"));
     QCOMPARE(session.popups[0].at, QCursor::pos());
     QVERIFY(session.popups[0].at != list->viewport()->mapToGlobal(centreOf(list, 2)));
-    QCOMPARE(itemsOf(control<QMenu>(w, "PopupMenu1")), QStringList{offered});
+    QCOMPARE(itemsOf(control<QMenu>(w, "PopupMenu1")), offered.split(','));
     QCOMPARE(selectedRows(list), QList<int>{0});
     QCOMPARE(list->currentRow(), 0);
 }
@@ -440,7 +447,7 @@ void WindowTest::rightPressAfterStartAndRebuildOpensThePopup()
 
     session.selectTab(1);
     rightPress(control<QListWidget>(w, "ListBox2"));
-    QCOMPARE(itemsOf(control<QMenu>(w, "PopupMenu1")), QStringList{"restore4|個別リストア|"});
+    QCOMPARE(itemsOf(control<QMenu>(w, "PopupMenu1")), (QStringList{"restore4|個別リストア|", "history4|履歴|"}));
 
     // A rebuild after a selection leaves none, and the popup still opens.
     QTest::mouseClick(control<QListWidget>(w, "ListBox2")->viewport(), Qt::LeftButton, {},
@@ -493,6 +500,8 @@ void WindowTest::popupItemsForward()
     session.selectTab(1);
     control<QAction>(w, "restore4")->trigger();
     QVERIFY(session.showedBox(RestoreSelectedQuestion));
+    control<QAction>(w, "history4")->trigger();
+    QCOMPARE(session.historyWindows, 1);
 }
 
 // Refresh re-reads both lists where they already point, even when the

@@ -167,9 +167,16 @@ TEST(HistoryName, ArchivesInAHistoryFolderBelongToItsTitle)
     EXPECT_EQ(vesk::titleOfArchive("/b/history/Sample Quest/", "2026-01-02 03.04.05 リストア前 (2)"), "Sample Quest");
     EXPECT_EQ(
         vesk::historyFolderOfArchive("/b/history/Sample Quest/", "2026-01-02 03.04.05"), "/b/history/Sample Quest/");
-    // A stamp-named archive elsewhere, or a plain name in a history folder, is its own title.
+    // An archive put into a history folder by hand, or left there by a sync tool, is its title's too.
+    EXPECT_EQ(vesk::titleOfArchive("/b/history/Sample Quest/", "Other"), "Sample Quest");
+    EXPECT_EQ(vesk::titleOfArchive("/b/history/Sample Quest/", "Sample Quest.sync-conflict-20261213-091959-ICP7Y7U"),
+        "Sample Quest");
+    // Beside the archive, a sync tool's conflict copy is the game's, with the game's history.
+    EXPECT_EQ(vesk::titleOfArchive("/b/", "Sample Quest.sync-conflict-20261213-091959-ICP7Y7U"), "Sample Quest");
+    EXPECT_EQ(vesk::historyFolderOfArchive("/b/", "Sample Quest.sync-conflict-20261213-091959-ICP7Y7U"),
+        "/b/history/Sample Quest/");
+    // A stamp-named archive elsewhere is its own title.
     EXPECT_EQ(vesk::titleOfArchive("/b/", "2026-01-02 03.04.05"), "2026-01-02 03.04.05");
-    EXPECT_EQ(vesk::titleOfArchive("/b/history/Sample Quest/", "Other"), "Other");
     EXPECT_EQ(vesk::titleOfArchive("/b/archive/Sample Quest/", "2026-01-02 03.04.05"), "2026-01-02 03.04.05");
 }
 

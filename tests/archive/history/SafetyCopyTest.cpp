@@ -120,9 +120,54 @@ TEST(SafetyCopy, RestoringTrimsTheHistoryUnlessItRestoresFromIt)
     EXPECT_EQ(SaveSet::namesIn(history),
         (std::vector<std::string>{oldest + ".lzh", older + ".lzh", safetyCopyName() + ".lzh"}));
 
-    // Restoring from the backup folder trims to the newest, the new copy.
+    // Restoring from the backup folder trims each kind to the newest.
+    set.save("first.sav", "played on", 1700000100);
     ASSERT_FALSE(prepare(set, 1, set.backupFolder(), set.title(), RestoreTime + 60));
-    EXPECT_EQ(SaveSet::namesIn(history), std::vector<std::string>{safetyCopyName(RestoreTime + 60) + ".lzh"});
+    EXPECT_EQ(SaveSet::namesIn(history),
+        (std::vector<std::string>{older + ".lzh", safetyCopyName(RestoreTime + 60) + ".lzh"}));
+}
+
+// Retrying a restore over the same saves keeps one copy of them, and no
+// number of restores trims a backup generation away.
+TEST(SafetyCopy, RestoresInARowKeepOneCopyAndEveryGeneration)
+{
+    for (const int keep : {1, 5}) {
+        SaveSet set;
+        set.define({"first.sav"});
+        set.save("first.sav", "backed up");
+        ASSERT_EQ(set.backUp({"first.sav"}), 0);
+        const std::string history = vesk::historyFolder(set.backupFolder(), set.title());
+        std::filesystem::create_directories(history);
+        const std::string generation = vesk::historyStamp(1600000000) + ".lzh";
+        std::filesystem::copy_file(set.archive(), history + generation);
+        set.save("first.sav", "played on", 1700000100);
+
+        std::vector<std::string> kept;
+        vesk::RestoreSafety safety{.definitionFolder = set.definitionFolder(),
+            .historyKeep = keep,
+            .kept = [&](const std::string& copy) { kept.push_back(copy); }};
+        // The steps before a restore, and the work after one that changed files.
+        const auto restored = [&](std::time_t now) {
+            vesk::PreparedRestore prepared;
+            auto refusal = vesk::prepareRestore(
+                SaveSet::archiver(), safety, set.backupFolder(), set.title(), set.archive(), now, prepared);
+            if (!refusal)
+                vesk::finishRestore(safety, set.backupFolder(), prepared, true);
+            return refusal;
+        };
+        for (int i = 0; i < 3; ++i)
+            ASSERT_FALSE(restored(RestoreTime + 60 * i));
+        EXPECT_EQ(SaveSet::namesIn(history), (std::vector<std::string>{generation, safetyCopyName() + ".lzh"})) << keep;
+        // Each restore hears of the copy that holds what it replaces.
+        EXPECT_EQ(kept, std::vector<std::string>(3, history + safetyCopyName() + ".lzh")) << keep;
+
+        // Other saves make a copy of their own.
+        set.save("first.sav", "played further", 1700000200);
+        ASSERT_FALSE(restored(RestoreTime + 600));
+        EXPECT_EQ(kept.back(), history + safetyCopyName(RestoreTime + 600) + ".lzh");
+        EXPECT_EQ(SaveSet::namesIn(history).size(), keep == 1 ? 2u : 3u) << keep;
+        EXPECT_TRUE(std::filesystem::exists(history + generation)) << keep;
+    }
 }
 
 // A restore that changes no live file leaves the history as it was, however

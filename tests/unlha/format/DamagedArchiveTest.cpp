@@ -76,7 +76,8 @@ TEST(DamagedArchive, EveryTruncationIsRefused)
 TEST(DamagedArchive, EveryFlippedByteIsReadOrRefused)
 {
     MemoryFile file;
-    for (const char* name : {"jlha/lv0_lh7.lzh", "jlha/lv1_lh6.lzh", "jlha/lv2_lh5.lzh", "unlha/lv2_lh7.lzh"}) {
+    for (const char* name : {"jlha/lv0_lh7.lzh", "jlha/lv1_lh6.lzh", "jlha/lv2_lh5.lzh", "unlha/lv2_lh7.lzh",
+             "pmarc/pm1.lzh", "pmarc/pm2.lzh"}) {
         SCOPED_TRACE(name);
         auto original = fixture(name);
         std::size_t refused = 0;

@@ -2,6 +2,7 @@
 #include "unlha/codec/Decoder.h"
 #include "unlha/codec/LhFormat.h"
 #include "unlha/codec/decode/OlderMethods.h"
+#include "unlha/codec/decode/PmDecoders.h"
 
 namespace unlha {
 
@@ -15,6 +16,8 @@ void decode(Method method, ByteSource& packed, std::uint64_t packedSize, ByteSin
         case Stream::StaticBlocks: return decodeLh3(packed, packedSize, out, originalSize);
         case Stream::LarcBits: return decodeLzs(packed, packedSize, out, originalSize);
         case Stream::LarcBytes: return decodeLz5(packed, packedSize, out, originalSize);
+        case Stream::Pm1: return decodePm1(packed, packedSize, out, originalSize);
+        case Stream::Pm2: return decodePm2(packed, packedSize, out, originalSize);
         case Stream::None:
         case Stream::Stored: break;
     }

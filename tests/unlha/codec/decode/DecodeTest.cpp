@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unlha/codec/decode/Bits.h"
 #include "unlha/Error.h"
 #include "unlha/codec/Decoder.h"
 #include "unlha/io/Memory.h"
@@ -10,6 +11,7 @@
 namespace {
 
 using unlha::Method;
+using unlha::test::Bits;
 
 std::vector<std::uint8_t> decode(Method method, const std::vector<std::uint8_t>& packed, std::uint64_t originalSize)
 {
@@ -23,38 +25,6 @@ std::string text(const std::vector<std::uint8_t>& bytes)
 {
     return std::string(bytes.begin(), bytes.end());
 }
-
-// Assembles MSB-first bit fields of up to 64 bits into bytes, zero-padding
-// the last one.
-class Bits {
-public:
-    Bits& put(std::uint64_t value, int n)
-    {
-        for (int i = n - 1; i >= 0; --i) {
-            if (count_ % 8 == 0)
-                bytes_.push_back(0);
-            if ((value >> i) & 1)
-                bytes_.back() |= static_cast<std::uint8_t>(0x80 >> (count_ % 8));
-            ++count_;
-        }
-        return *this;
-    }
-    // A pre-table or position-table length: 3 bits, 7 and up in unary.
-    Bits& length(int len)
-    {
-        if (len < 7)
-            return put(static_cast<std::uint32_t>(len), 3);
-        put(7, 3);
-        for (int i = 7; i < len; ++i)
-            put(1, 1);
-        return put(0, 1);
-    }
-    std::vector<std::uint8_t> bytes() const { return bytes_; }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-    int count_ = 0;
-};
 
 // The start of a block whose pre-table is one symbol and whose code table is
 // the single symbol `code`: every code then decodes to it from zero bits.
