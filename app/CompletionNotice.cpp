@@ -77,4 +77,15 @@ void reportFailures(std::ostream& out, const std::string& caption, const Operati
     out.flush();
 }
 
+DesktopNoticeText failureNotification(
+    const OperationResult& result, const std::string& serviceUnit, const std::string& program)
+{
+    std::string body = FailedHeading;
+    for (const TaskFailure& failure : result.failures)
+        body += "\n" + failure.name;
+    body += serviceUnit.empty() ? "\n\n理由は、端末で「" + program + " /b」を実行すると表示されます。"
+                                : "\n\n理由は「journalctl --user -u " + serviceUnit + "」で確かめられます。";
+    return {"一括バックアップに失敗しました", body};
+}
+
 }  // namespace vesk

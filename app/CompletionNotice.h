@@ -36,4 +36,16 @@ Notice failureNotice(const OperationResult& result);
 // "<caption>: ".
 void reportFailures(std::ostream& out, const std::string& caption, const OperationResult& result);
 
+// The desktop notification of a run nobody watches that failed: the titles
+// of the failed tasks, and where the player finds the reasons, which
+// `reportFailures` wrote to standard error: the journal of the service
+// `serviceUnit` when the run was that service, else a run of `program` from
+// a terminal.
+struct DesktopNoticeText {
+    std::string summary;
+    std::string body;
+};
+DesktopNoticeText failureNotification(
+    const OperationResult& result, const std::string& serviceUnit, const std::string& program);
+
 }  // namespace vesk

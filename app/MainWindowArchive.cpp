@@ -9,8 +9,10 @@
 #include "archive/FolderLock.h"
 #include "archive/HistorySteps.h"
 #include "platform/Application.h"
+#include "platform/DesktopNotice.h"
 #include "platform/ListText.h"
 #include "platform/ProgramFolder.h"
+#include "platform/UserService.h"
 
 #include <QListWidget>
 
@@ -160,6 +162,8 @@ void TForm1::backup1Click(QObject*)
     if (BatchMode && (!result.failures.empty() || !result.warnings.empty())) {
         BatchFailed = BatchFailed || !result.failures.empty();
         reportFailures(std::cerr, application().title(), result);
+        const DesktopNoticeText notice = failureNotification(result, currentUserService(), programFolder() + "vesk");
+        notifyDesktop(notice.summary, notice.body);
     }
     FileListBox2.setDirectory(BackupFolder);
     LoadArchiveList();

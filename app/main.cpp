@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "platform/Application.h"
 #include "platform/Path.h"
+#include "platform/ToolkitMessages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -131,6 +132,9 @@ void provideRuntimeFolder()
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const bool batch = hasBatchSwitch(arguments, activeCodePage());
+    if (batch)
+        dropToolkitMessages();
 
     // The definition report on a terminal needs no display and no window.
     if (hasDefinitionReportArgument(arguments))
@@ -139,8 +143,7 @@ int main(int argc, char** argv)
     // A batch run needs no display: without one it runs offscreen, and its
     // boxes go to standard error as if answered.
     const bool displayFound = chooseDisplay();
-    const bool headless =
-        hasBatchSwitch(arguments, activeCodePage()) && (!displayFound || namesNoScreen(qgetenv("QT_QPA_PLATFORM")));
+    const bool headless = batch && (!displayFound || namesNoScreen(qgetenv("QT_QPA_PLATFORM")));
     if (headless) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         provideRuntimeFolder();

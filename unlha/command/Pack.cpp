@@ -99,28 +99,41 @@ public:
     {
     }
 
-    // Packs a source, new or over `replaced`.
-    void write(const Source& s, const Member* replaced)
+    void add(const Source& s)
     {
-        const Failure notWritten = archiveFailure(FailureKind::ArchiveNotWritten, archivePath_);
+        if (s.folder)
+            addDirectory(s);
+        else
+            addFile(s, readSettled(s));
+        note(s.storedPath, MemberStatus::Packed, true);
+        log_.info("added: " + s.storedPath);
+    }
+
+    // Packs `s` in place of the reader's current member, `replaced`, or
+    // keeps that member when packing would write it again as it is: an
+    // unchanged save costs a read and a decode instead of a pack.
+    void replace(const Source& s, const Member& replaced, ArchiveReader& reader)
+    {
+        bool kept = false;
         bool same = false;
         if (s.folder) {
-            endingWith(result::ArchiveNotWritable, notWritten, "cannot write the new archive",
-                [&] { writer_.addDirectory(s.storedPath, s.mtime, s.mode); });
-            same = replaced && sameAs(*replaced, s);
+            kept = writing([&] { return writer_.keepDirectory(reader, s.storedPath, s.mtime, s.mode); });
+            if (!kept)
+                addDirectory(s);
+            same = sameAs(replaced, s);
         } else {
-            FileContents contents = readSource(s.diskPath, &settling_);
-            if (!settling_.settled())
-                warn({WarningKind::StillChanging, s.diskPath}, "still being written when read: " + s.diskPath);
-            if (replaced && !replaced->isDirectory())
-                warnIfShrunk(s.diskPath, replaced->originalSize, contents.bytes.size());
-            same = replaced && sameAs(*replaced, contents);
-            endingWith(result::ArchiveNotWritable, notWritten, "cannot pack " + s.diskPath, [&] {
-                writer_.addFile(s.storedPath, s.diskPath, std::move(contents), progress_.forMember(s.storedPath));
-            });
+            FileContents contents = readSettled(s);
+            if (!replaced.isDirectory())
+                warnIfShrunk(s.diskPath, replaced.originalSize, contents.bytes.size());
+            kept = writing([&] { return writer_.keepFile(reader, s.storedPath, contents); });
+            same = sameAs(replaced, contents);
+            if (kept)
+                progress_.report(s.storedPath, contents.bytes.size(), contents.bytes.size());
+            else
+                addFile(s, std::move(contents));
         }
-        note(s.storedPath, replaced ? MemberStatus::Replaced : MemberStatus::Packed, !same);
-        log_.info((replaced ? "replaced: " : "added: ") + s.storedPath);
+        note(s.storedPath, kept ? MemberStatus::Kept : MemberStatus::Replaced, !kept && !same);
+        log_.info((kept ? "kept: " : "replaced: ") + s.storedPath);
     }
 
     void note(const std::string& path, MemberStatus status, bool changes)
@@ -151,7 +164,37 @@ private:
         log_.warning(line);
     }
 
+    // Reads a file once it has settled; one still changing when the wait ran
+    // out is read as it is, and told.
+    FileContents readSettled(const Source& s)
+    {
+        FileContents contents = readSource(s.diskPath, &settling_);
+        if (!settling_.settled())
+            warn({WarningKind::StillChanging, s.diskPath}, "still being written when read: " + s.diskPath);
+        return contents;
+    }
+
     Settling settling_;
+    Failure notWritten() const { return archiveFailure(FailureKind::ArchiveNotWritten, archivePath_); }
+
+    // A truncated old member is the old archive's fault, a failed write the new one's.
+    template <typename Work> bool writing(Work&& work)
+    {
+        return endingWith<IoError>(result::ArchiveNotWritable, notWritten(), "cannot write the new archive", work);
+    }
+
+    void addDirectory(const Source& s)
+    {
+        endingWith(result::ArchiveNotWritable, notWritten(), "cannot write the new archive",
+            [&] { writer_.addDirectory(s.storedPath, s.mtime, s.mode); });
+    }
+
+    void addFile(const Source& s, FileContents contents)
+    {
+        endingWith(result::ArchiveNotWritable, notWritten(), "cannot pack " + s.diskPath,
+            [&] { writer_.addFile(s.storedPath, s.diskPath, std::move(contents), progress_.forMember(s.storedPath)); });
+    }
+
     PackOutcome outcome_;
     Log& log_;
     const Progress& progress_;
@@ -277,23 +320,32 @@ int pack(const Command& command, Log& log, const Progress& progress)
                     packer.note(m->path, MemberStatus::Kept, false);
                     continue;
                 }
+                if (!it->second) {
+                    reader.skip();
+                    continue;
+                }
                 const Member replaced = *m;
-                reader.skip();
-                if (it->second)
-                    packer.write(*it->second, &replaced);
+                packer.replace(*it->second, replaced, reader);
                 it->second = nullptr;
             }
         });
     }
     for (const Source& s : sources)
         if (pending[s.storedPath])
-            packer.write(s, nullptr);
-    endingWith(result::ArchiveNotWritable, notWritten, cannotWrite, [&] {
-        writer.finish();
-        temporary.renameTo(archivePath);
-    });
-    // Only an archive put in place has members to tell of; one that failed
-    // left the old one as it was.
+            packer.add(s);
+    // Written again byte for byte, the archive is the one there is: it stays
+    // as it was, with its time, and the disk is spared the new one.
+    const bool same = endingWith(
+        result::ArchiveNotWritable, notWritten, cannotWrite, [&] { return existed && writer.sameAs(archivePath); });
+    if (same)
+        log.info("nothing changed: " + archivePath + " left as it was");
+    else
+        endingWith(result::ArchiveNotWritable, notWritten, cannotWrite, [&] {
+            writer.finish();
+            temporary.renameTo(archivePath);
+        });
+    // Only an archive put in place (or left, being the same) has members to
+    // tell of; one that failed left the old one as it was.
     log.outcome().pack = packer.outcome();
     log.outcome().pack.archiveChanged = log.outcome().pack.archiveChanged || !existed;
     return result::Ok;

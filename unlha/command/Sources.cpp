@@ -237,14 +237,17 @@ FileContents readSource(const std::string& path, Settling* settling)
             throw CommandError(
                 result::SourceNotReadable, {FailureKind::SourceNotAFile, path}, "cannot read " + path + ": not a file");
         FileContents contents;
-        contents.bytes.resize(static_cast<std::size_t>(before.st_size));
+        const std::size_t size = static_cast<std::size_t>(before.st_size);
+        contents.bytes.resize(size);
         std::size_t done = 0;
-        // Read to the end, whatever the size said: a file that grew is a changed one.
-        for (;;) {
-            if (done == contents.bytes.size())
-                contents.bytes.resize(done + std::max<std::size_t>(done / 2, 64 * 1024));
-            const ssize_t got =
-                ::pread(fd, contents.bytes.data() + done, contents.bytes.size() - done, static_cast<off_t>(done));
+        // Read to the size it had and try one byte past it: a file that grew
+        // is a changed one, and that byte tells it without a larger buffer
+        // (which cost a save of 54 MB 135 MB of memory).
+        std::uint8_t beyond = 0;
+        while (done <= size) {
+            const bool past = done == size;
+            const ssize_t got = ::pread(
+                fd, past ? &beyond : contents.bytes.data() + done, past ? 1 : size - done, static_cast<off_t>(done));
             if (got < 0) {
                 if (errno == EINTR)
                     continue;
@@ -254,7 +257,6 @@ FileContents readSource(const std::string& path, Settling* settling)
                 break;
             done += static_cast<std::size_t>(got);
         }
-        contents.bytes.resize(done);
         if (afterSourceRead())
             afterSourceRead()(path);
         struct stat after { };

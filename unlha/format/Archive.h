@@ -119,6 +119,22 @@ public:
     void addDirectory(const std::string& storedPath, std::int64_t mtime, std::uint16_t mode);
     // Copies the reader's current member, header and data, byte for byte.
     void copyRaw(ArchiveReader& reader);
+    // Copies the reader's current member in place of packing `contents` under
+    // `storedPath`, when packing would write exactly that member again: the
+    // same header, byte for byte, and data that decodes to the very bytes of
+    // `contents` (its CRC first, then every byte). A member of the stored
+    // method (-lh0-) is kept only when the file would be stored too, since
+    // only packing tells whether the method would shrink it. Returns false,
+    // having written nothing, when the member cannot be kept, a damaged one
+    // included; the member is used either way.
+    bool keepFile(ArchiveReader& reader, const std::string& storedPath, const FileContents& contents);
+    // The same for a folder entry, which has no data: kept when its header
+    // would be the same.
+    bool keepDirectory(ArchiveReader& reader, const std::string& storedPath, std::int64_t mtime, std::uint16_t mode);
+    // Whether the archive, as finish() would complete it, is byte for byte
+    // the file at `path`. Writes every member still being packed, and does
+    // not sync. IoError when either cannot be read.
+    bool sameAs(const std::string& path);
     // Writes the end marker, flushes and syncs the file and closes it.
     void finish();
 

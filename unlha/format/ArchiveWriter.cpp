@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "unlha/Error.h"
+#include "unlha/codec/Decoder.h"
 #include "unlha/codec/Encoder.h"
 #include "unlha/format/ArchiveReaderImpl.h"
 #include "unlha/format/Crc16.h"
@@ -88,6 +89,44 @@ void copyAll(ByteSource& in, ByteSink& out)
     std::vector<std::uint8_t> buffer(CopyBuffer);
     while (std::size_t got = in.read(buffer.data(), buffer.size()))
         out.write(buffer.data(), got);
+}
+
+// Tells whether data written to it is exactly `expected`.
+class ComparingSink : public ByteSink {
+public:
+    explicit ComparingSink(const std::vector<std::uint8_t>& expected) : expected_(expected) { }
+    void write(const std::uint8_t* data, std::size_t n) override
+    {
+        if (n > expected_.size() - done_ || std::memcmp(data, expected_.data() + done_, n) != 0)
+            same_ = false;
+        done_ += std::min(n, expected_.size() - done_);
+    }
+    bool same() const { return same_ && done_ == expected_.size(); }
+
+private:
+    const std::vector<std::uint8_t>& expected_;
+    std::size_t done_ = 0;
+    bool same_ = true;
+};
+
+// Whether the member whose data starts at `dataStart` holds exactly
+// `expected`: decoded (or read, when stored) and compared byte by byte. A
+// damaged member holds nothing that can be trusted.
+bool holds(InputFile& archive, std::uint64_t dataStart, const Member& m, Method method,
+    const std::vector<std::uint8_t>& expected)
+{
+    ComparingSink compared(expected);
+    archive.seek(dataStart);
+    LimitedSource packed(archive, m.packedSize);
+    try {
+        if (method == Method::Lh0)
+            copyAll(packed, compared);
+        else
+            decodeLh(method, packed, m.packedSize, compared, m.originalSize);
+    } catch (const FormatError&) {
+        return false;
+    }
+    return compared.same();
 }
 
 // A member on its way into the archive: its file has been read, and its
@@ -199,20 +238,70 @@ struct ArchiveWriter::Impl {
         out.seek(end);
     }
 
-    void add(const std::string& storedPath, std::unique_ptr<MemberData> data, std::uint64_t size, FileTime mtime,
-        std::uint16_t mode, const ProgressFunction& progress)
+    bool compresses(std::uint64_t size) const { return size > 0 && options.method != Method::Lh0; }
+
+    // The member a file is packed as, before its data is: the method asked
+    // for, which may still turn into -lh0-, and the packed size at its
+    // largest, which fixes the header's layout.
+    Member fileMember(const std::string& storedPath, std::uint64_t size, FileTime mtime, std::uint16_t mode) const
     {
-        PendingMember p{Member{}, std::move(data), progress};
-        Member& m = p.member;
-        const bool compress = size > 0 && options.method != Method::Lh0;
-        m.methodId = std::string(methodId(compress ? options.method : Method::Lh0));
+        Member m;
+        m.methodId = std::string(methodId(compresses(size) ? options.method : Method::Lh0));
         m.path = storedPath;
         m.originalSize = size;
-        m.packedSize = size;  // never more than this; the header's layout is fixed by the largest value
+        m.packedSize = size;
         m.mtime = mtime.seconds;
         m.mtimeNanoseconds = mtime.nanoseconds;
         m.unixMode = mode;
         m.headerLevel = static_cast<std::uint8_t>(options.headerLevel);
+        return m;
+    }
+
+    Member directoryMember(const std::string& storedPath, std::int64_t mtime, std::uint16_t mode) const
+    {
+        Member m;
+        m.methodId = std::string(methodId(Method::Lhd));
+        m.path = storedPath;
+        m.mtime = mtime;
+        m.unixMode = (mode & S_IFMT) != 0 ? mode : static_cast<std::uint16_t>(mode | S_IFDIR);
+        m.headerLevel = static_cast<std::uint8_t>(options.headerLevel);
+        return m;
+    }
+
+    // Whether packing would write `expected` with the stored member's data
+    // as the stored header: `expected` takes the stored sizes and CRC, which
+    // the data is checked against afterwards.
+    static bool sameHeader(Member expected, const StoredHeader& stored)
+    {
+        expected.packedSize = stored.member.packedSize;
+        expected.crc = stored.member.crc;
+        try {
+            return writeHeader(expected) == stored.bytes;
+        } catch (const Error&) {
+            return false;
+        }
+    }
+
+    // Copies the member the reader stands on, header and data.
+    void copyMember(ArchiveReader::Impl& r)
+    {
+        const StoredHeader& h = *r.current;
+        guarded([&] {
+            writePending();
+            out.write(h.bytes.data(), h.bytes.size());
+            r.file.seek(r.dataStart);
+            LimitedSource data(r.file, h.member.packedSize);
+            copyAll(data, out);
+            if (data.left() != 0)
+                throw FormatError(Damage::Truncated, "member data is truncated: " + h.member.path);
+        });
+    }
+
+    void add(const std::string& storedPath, std::unique_ptr<MemberData> data, std::uint64_t size, FileTime mtime,
+        std::uint16_t mode, const ProgressFunction& progress)
+    {
+        PendingMember p{fileMember(storedPath, size, mtime, mode), std::move(data), progress};
+        const bool compress = compresses(size);
 
         guarded([&] {
             if (!compress) {
@@ -259,12 +348,7 @@ void ArchiveWriter::addFile(const std::string& storedPath, const std::string& so
 
 void ArchiveWriter::addDirectory(const std::string& storedPath, std::int64_t mtime, std::uint16_t mode)
 {
-    Member m;
-    m.methodId = std::string(methodId(Method::Lhd));
-    m.path = storedPath;
-    m.mtime = mtime;
-    m.unixMode = (mode & S_IFMT) != 0 ? mode : static_cast<std::uint16_t>(mode | S_IFDIR);
-    m.headerLevel = static_cast<std::uint8_t>(impl_->options.headerLevel);
+    const Member m = impl_->directoryMember(storedPath, mtime, mode);
     impl_->guarded([&] {
         impl_->writePending();
         std::vector<std::uint8_t> header = writeHeader(m);
@@ -276,16 +360,59 @@ void ArchiveWriter::copyRaw(ArchiveReader& reader)
 {
     ArchiveReader::Impl& r = *reader.impl_;
     r.take();
-    const StoredHeader& h = *r.current;
+    impl_->copyMember(r);
+}
+
+bool ArchiveWriter::keepFile(ArchiveReader& reader, const std::string& storedPath, const FileContents& contents)
+{
+    ArchiveReader::Impl& r = *reader.impl_;
+    r.take();
+    const StoredHeader& stored = *r.current;
+    const std::vector<std::uint8_t>& bytes = contents.bytes;
+    const Member expected = impl_->fileMember(storedPath, bytes.size(), contents.mtime, contents.mode);
+    if (!Impl::sameHeader(expected, stored) || crc16(bytes.data(), bytes.size()) != stored.member.crc)
+        return false;
+    if (!holds(r.file, r.dataStart, stored.member, *methodFromId(expected.methodId), bytes))
+        return false;
+    impl_->copyMember(r);
+    return true;
+}
+
+bool ArchiveWriter::keepDirectory(
+    ArchiveReader& reader, const std::string& storedPath, std::int64_t mtime, std::uint16_t mode)
+{
+    ArchiveReader::Impl& r = *reader.impl_;
+    r.take();
+    if (!Impl::sameHeader(impl_->directoryMember(storedPath, mtime, mode), *r.current))
+        return false;
+    impl_->copyMember(r);
+    return true;
+}
+
+bool ArchiveWriter::sameAs(const std::string& path)
+{
+    bool same = false;
     impl_->guarded([&] {
         impl_->writePending();
-        impl_->out.write(h.bytes.data(), h.bytes.size());
-        r.file.seek(r.dataStart);
-        LimitedSource data(r.file, h.member.packedSize);
-        copyAll(data, impl_->out);
-        if (data.left() != 0)
-            throw FormatError(Damage::Truncated, "member data is truncated: " + h.member.path);
+        OutputFile& out = impl_->out;
+        InputFile old(path);
+        if (old.size() != out.position() + 1)
+            return;
+        out.flush();
+        InputFile written(out.path());
+        std::vector<std::uint8_t> ours(CopyBuffer);
+        std::vector<std::uint8_t> theirs(CopyBuffer);
+        for (std::uint64_t left = out.position(); left > 0;) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, CopyBuffer));
+            if (written.read(ours.data(), want) != want || old.read(theirs.data(), want) != want ||
+                std::memcmp(ours.data(), theirs.data(), want) != 0)
+                return;
+            left -= want;
+        }
+        std::uint8_t endMarker = 1;
+        same = old.read(&endMarker, 1) == 1 && endMarker == 0;
     });
+    return same;
 }
 
 void ArchiveWriter::finish()

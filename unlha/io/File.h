@@ -48,13 +48,13 @@ public:
     void seek(std::uint64_t offset);
     // Cuts the file at `offset` and continues writing there.
     void truncate(std::uint64_t offset);
+    // Writes out what the buffer holds, without syncing.
+    void flush();
     // Flushes, syncs to disk and closes; IoError if any of it fails.
     void close();
     const std::string& path() const { return path_; }
 
 private:
-    void flush();
-
     std::string path_;
     int fd_ = -1;
     std::unique_ptr<std::uint8_t[]> buffer_;

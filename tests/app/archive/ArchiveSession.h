@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "catalogue/GameEntry.h"
 #include "platform/Application.h"
+#include "platform/DesktopNotice.h"
 #include "platform/ListText.h"
 
 #include "ScriptedMessageBoxes.h"
@@ -13,15 +14,27 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vesk::test {
+
+// Desktop notifications, recorded (summary, body) instead of shown while it lives.
+struct RecordedNotifications {
+    std::vector<std::pair<std::string, std::string>> shown;
+    DesktopNotifier before = setDesktopNotifier([this](const std::string& summary, const std::string& body) {
+        shown.emplace_back(summary, body);
+        return true;
+    });
+    ~RecordedNotifications() { setDesktopNotifier(before); }
+};
 
 // A window started in a fresh program folder with an empty definition folder
 // and an empty default backup folder, its boxes scripted.
 struct ArchiveSession {
     TempProgramFolder folder;
     ScriptedMessageBoxes boxes;
+    RecordedNotifications notifications;
     std::size_t boxesBefore = 0;
 
     ArchiveSession()

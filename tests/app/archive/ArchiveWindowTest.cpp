@@ -349,6 +349,7 @@ void ArchiveWindowTest::backupAllInBatchModeAsksAndTellsNothing()
         lines(*control<QListWidget>(*session.window, "ListBox2")), (std::vector<std::string>{"Same", "Sample Quest"}));
     QVERIFY(session.commandBoxes().empty());
     QVERIFY(!session.window->BatchFailed);
+    QVERIFY(session.notifications.shown.empty());
 }
 
 void ArchiveWindowTest::backupAllCountsTheLinesBeforeEachGame()
@@ -571,6 +572,12 @@ void ArchiveWindowTest::failedBatchBackupGoesToStandardError()
     QVERIFY(session.commandBoxes().empty());
     QCOMPARE(
         captured.str(), Title + ": 次の処理に失敗しました：\n" + Title + ": Broken：圧縮するファイルがありません\n");
+    // One desktop notification names the game and says how to see why.
+    QCOMPARE(session.notifications.shown.size(), std::size_t(1));
+    QCOMPARE(session.notifications.shown[0].first, std::string("一括バックアップに失敗しました"));
+    QCOMPARE(session.notifications.shown[0].second,
+        "次の処理に失敗しました：\nBroken\n\n理由は、端末で「" + session.folder.path() +
+            "vesk /b」を実行すると表示されます。");
 }
 
 void ArchiveWindowTest::namesWithDoubleQuotesAreNeverRun()

@@ -85,6 +85,7 @@ private slots:
     void batchRunWithAnUnreachableDisplay_data();
     void batchRunWithAnUnreachableDisplay();
     void aRestoreKilledDuringItsRenamesIsFinishedOnStart();
+    void batchRunIsQuietOnSuccess();
 };
 
 void StartupTest::oldArchiverAsksFirst_data()
@@ -415,6 +416,35 @@ void StartupTest::batchRunWithAnUnreachableDisplay()
     QCOMPARE(program.exitCode(), 0);
     QVERIFY(folder.exists("backup/Quest.lzh"));
     QVERIFY(!folder.exists("vesk.ini"));
+}
+
+// As cron starts it, with a runtime folder Qt finds too loose and warns
+// about: a run that succeeds writes nothing on either stream, the first
+// time and when nothing changed since.
+void StartupTest::batchRunIsQuietOnSuccess()
+{
+    TempProgramFolder folder;
+    std::filesystem::copy_file(VESK_PROGRAM, folder / "vesk");
+    folder.makeFolder("runtime");
+    std::filesystem::permissions(folder / "runtime", std::filesystem::perms(0755));
+    folder.writeFile("saves/check.dat", "");
+    folder.writeFile("saves/slot.sav", "progress");
+    folder.writeFile("DataFile/quest.txt", "GSP-DATA\nQuest\n" + folder / "saves" + "\ncheck.dat\nslot.sav\n#EOF\n");
+
+    QProcessEnvironment environment;
+    environment.insert("HOME", QString::fromStdString(folder.path()));
+    environment.insert("PATH", "/usr/bin:/bin");
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder / "runtime"));
+    for (int run = 0; run < 2; ++run) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QString::fromStdString(folder / "vesk"), {"/b"});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+        QCOMPARE(program.readAllStandardError(), QByteArray());
+    }
+    QVERIFY(folder.exists("backup/Quest.lzh"));
 }
 
 QTEST_MAIN(StartupTest)

@@ -526,7 +526,7 @@ void WindowTest::refreshRereadsTheFoldersItHas()
 
 void WindowTest::helpShowsTheHelpFile()
 {
-    Session session(VESK_SOURCE_HELP_FILE);
+    Session session(VESK_BUILT_HELP_FILE);
     QTest::keyClick(session.window.get(), Qt::Key_F1);
 
     QWidget* viewer = session.helpViewer();
@@ -538,7 +538,8 @@ void WindowTest::helpShowsTheHelpFile()
     // definition format are there.
     QVERIFY(!text.contains("<h1>"));
     for (const char* expected : {"F1", "F2", "F4", "F5", "F6", "F7", "F8", "F12", "Del", "vesk /b", "GSP-DATA", "#EOF",
-             "前回より日付の新しいファイルだけ圧縮する", "処理ダイアログを表示しない"})
+             "前回より日付の新しいファイルだけ圧縮する", "処理ダイアログを表示しない",
+             "systemctl --user enable --now vesk-backup.timer", "journalctl --user -u vesk-backup.service"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
 
     // The main window's keys are its own: they do nothing in the help window.
@@ -630,7 +631,7 @@ void WindowTest::screenshots()
             "GSP-DATA\n" + std::string(title) + "\n" + games.path() + "saves\ncheck.dat\nslot1.sav\n#EOF\n");
     }
     games.writeFile("saves/check.dat", "");
-    Session session(VESK_SOURCE_HELP_FILE);
+    Session session(VESK_BUILT_HELP_FILE);
     session.window->setWindowTitle(QString::fromUtf8("Vesk ver1.00"));
     TForm1& w = *session.window;
     w.FileListBox1.setDirectory(games / "DataFile");

@@ -71,8 +71,8 @@ TEST(Generation, NothingIsKeptWhenTheSavesDidNotChange)
 
         ASSERT_EQ(backUpKeeping(set, 5, {"first.sav", "second.sav"}, command), 0) << command;
         EXPECT_FALSE(std::filesystem::exists(set.backupFolder() + "history")) << command;
-        // "u" with nothing newer leaves the very same file; "a" writes an equal one.
-        EXPECT_EQ(inodeOf(set.archive()) == inode, std::string(command) == "u") << command;
+        // "u" with nothing newer and "a" with nothing changed leave the very same file.
+        EXPECT_EQ(inodeOf(set.archive()), inode) << command;
     }
 }
 

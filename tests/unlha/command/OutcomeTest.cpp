@@ -50,7 +50,8 @@ TEST(PackOutcome, EachMemberIsPackedKeptReplacedOrRemoved)
             {"save/x", MemberStatus::Packed}}));
     EXPECT_TRUE(first.pack.archiveChanged);
 
-    // A file packed again as it was replaces its member and changes nothing.
+    // A file packed again as it was changes nothing; too short to shrink, it
+    // is stored, and so packed again rather than kept.
     const unlha::Outcome same = pack(q(dir / "b.sav"));
     EXPECT_EQ(same.code, 0);
     EXPECT_EQ(statuses(same),

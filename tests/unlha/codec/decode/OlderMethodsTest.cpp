@@ -2,6 +2,8 @@
 // streams laid out here bit by bit for what those archives do not show,
 // damaged streams, and the archives other archivers wrote over the years
 // when that folder is at hand.
+#include "tests/unlha/codec/decode/Bits.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,26 +62,7 @@ std::vector<Extracted> extractAll(const fs::path& archive)
     return all;
 }
 
-// MSB-first bit fields, the last byte padded with zero bits.
-class Bits {
-public:
-    Bits& put(std::uint32_t value, int n)
-    {
-        for (int i = n - 1; i >= 0; --i) {
-            if (count_ % 8 == 0)
-                bytes_.push_back(0);
-            if ((value >> i) & 1)
-                bytes_.back() |= static_cast<std::uint8_t>(0x80 >> (count_ % 8));
-            ++count_;
-        }
-        return *this;
-    }
-    const Bytes& bytes() const { return bytes_; }
-
-private:
-    Bytes bytes_;
-    int count_ = 0;
-};
+using unlha::test::Bits;
 
 TEST(OlderMethods, PeerArchivesExtractByteForByte)
 {
