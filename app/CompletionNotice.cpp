@@ -9,27 +9,39 @@ namespace vesk {
 namespace {
 
 const char* const FailedHeading = "次の処理に失敗しました：";
+const char* const WarningHeading = "次のセーブデータを確認してください：";
 
 std::string failureLine(const TaskFailure& failure)
 {
     return failure.name + "：" + failure.reason;
 }
 
+// A heading and one line per entry.
+std::string section(const char* heading, const std::vector<TaskFailure>& lines)
+{
+    std::string text = heading;
+    for (const TaskFailure& line : lines)
+        text += "\n" + failureLine(line);
+    return text;
+}
+
 std::string failureLines(const OperationResult& result)
 {
-    std::string text = FailedHeading;
-    for (const TaskFailure& failure : result.failures)
-        text += "\n" + failureLine(failure);
-    return text;
+    return section(FailedHeading, result.failures);
 }
 
 }  // namespace
 
 Notice completionNotice(const std::string& finished, const OperationResult& result)
 {
-    if (result.failures.empty())
+    if (result.failures.empty() && result.warnings.empty())
         return {finished, MbOk};
-    return {finished + "\n\n" + failureLines(result), MbIconWarning};
+    std::string text = finished;
+    if (!result.failures.empty())
+        text += "\n\n" + failureLines(result);
+    if (!result.warnings.empty())
+        text += "\n\n" + section(WarningHeading, result.warnings);
+    return {text, MbIconWarning};
 }
 
 Notice failureNotice(const OperationResult& result)
@@ -53,9 +65,15 @@ Notice withRelocations(Notice notice, const std::vector<RelocatedArchive>& reloc
 
 void reportFailures(std::ostream& out, const std::string& caption, const OperationResult& result)
 {
-    out << caption << ": " << FailedHeading << '\n';
-    for (const TaskFailure& failure : result.failures)
-        out << caption << ": " << failureLine(failure) << '\n';
+    const auto lines = [&](const char* heading, const std::vector<TaskFailure>& entries) {
+        if (entries.empty())
+            return;
+        out << caption << ": " << heading << '\n';
+        for (const TaskFailure& entry : entries)
+            out << caption << ": " << failureLine(entry) << '\n';
+    };
+    lines(FailedHeading, result.failures);
+    lines(WarningHeading, result.warnings);
     out.flush();
 }
 

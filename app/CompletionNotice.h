@@ -15,9 +15,11 @@ struct Notice {
 };
 
 // The notice that ends a backup or a restore: `finished` alone with no icon
-// when every task succeeded; otherwise with the warning icon, followed by a
-// blank line, "次の処理に失敗しました：" and one line "name：reason" per
-// failed task.
+// when every task succeeded and warned of nothing; otherwise with the warning
+// icon, followed by a blank line, "次の処理に失敗しました：" and one line
+// "name：reason" per failed task, then, for saves that may have been stored
+// torn, a blank line, "次のセーブデータを確認してください：" and one line
+// "title：warning" each.
 Notice completionNotice(const std::string& finished, const OperationResult& result);
 
 // The restore's notice with the archives it relocated: a blank line,
@@ -30,8 +32,8 @@ Notice withRelocations(Notice notice, const std::vector<RelocatedArchive>& reloc
 // warning icon.
 Notice failureNotice(const OperationResult& result);
 
-// For a run nobody watches: the same list of failures on `out`, each line
-// after "<caption>: ".
+// For a run nobody watches: the same lists on `out`, each line after
+// "<caption>: ".
 void reportFailures(std::ostream& out, const std::string& caption, const OperationResult& result);
 
 // The desktop notification of a run nobody watches that failed: the titles

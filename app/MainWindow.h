@@ -102,7 +102,9 @@ private:
 
     // The hidden file lists of the definition folder and the backup folder.
     FileList FileListBox1{"*.txt"};
-    FileList FileListBox2{"*.lzh"};
+    // Archives of titles that begin with "." are listed too; the archiver's
+    // temporary files never end in ".lzh".
+    FileList FileListBox2{"*.lzh", DotNames::Listed};
 
     // State.
     // One slot per listed game; it grows as the game list needs.

@@ -6,6 +6,7 @@
 #include "archive/ArchiveDeletion.h"
 #include "archive/ArchiveList.h"
 #include "archive/ArchiveOperation.h"
+#include "archive/FolderLock.h"
 #include "archive/HistorySteps.h"
 #include "platform/Application.h"
 #include "platform/DesktopNotice.h"
@@ -37,23 +38,24 @@ void notify(const std::string& finished, const OperationResult& result)
     application().MessageBox(notice.text, application().title(), notice.flags);
 }
 
-// The history around each backup.
+// The backup folder's lock, then the history around each backup.
 TaskHooks backupHooks(const std::string& backupFolder, int historyKeep)
 {
-    return backupHistory(backupFolder, historyKeep);
+    return withFolderLock(backupFolder, backupHistory(backupFolder, historyKeep));
 }
 
-// The scope check and the safety copy before each restore; relocated
-// archives are noted in `relocated`, and `kept` learns the last safety copy,
-// for the status line.
+// The backup folder's lock, then the scope check and the safety copy around
+// each restore; relocated archives are noted in `relocated`, and `kept`
+// learns the last safety copy, for the status line.
 TaskHooks restoreHooks(const std::string& backupFolder, int historyKeep, Archiver& archiver,
     std::shared_ptr<std::vector<RelocatedArchive>> relocated, std::string& kept)
 {
-    return restoreSafety(archiver, backupFolder,
-        {.definitionFolder = programFolder() + "DataFile",
-            .historyKeep = historyKeep,
-            .relocated = std::move(relocated),
-            .kept = [&kept](const std::string& copy) { kept = copy; }});
+    return withFolderLock(backupFolder,
+        restoreSafety(archiver, backupFolder,
+            {.definitionFolder = programFolder() + "DataFile",
+                .historyKeep = historyKeep,
+                .relocated = std::move(relocated),
+                .kept = [&kept](const std::string& copy) { kept = copy; }}));
 }
 
 void notifyRestore(const OperationResult& result, const std::vector<RelocatedArchive>& relocated)
@@ -155,8 +157,9 @@ void TForm1::backup1Click(QObject*)
     if (!BatchMode && !confirmed("一括バックアップします。よろしいですか？"))
         return;
     const OperationResult result = backUp(Lines::All);
-    if (BatchMode && !result.failures.empty()) {
-        BatchFailed = true;
+    // Warnings alone are told, and the run still counts as a success.
+    if (BatchMode && (!result.failures.empty() || !result.warnings.empty())) {
+        BatchFailed = BatchFailed || !result.failures.empty();
         reportFailures(std::cerr, application().title(), result);
         const DesktopNoticeText notice = failureNotification(result, currentUserService(), programFolder() + "vesk");
         notifyDesktop(notice.summary, notice.body);

@@ -5,6 +5,7 @@
 #include "app/HistoryWindow.h"
 #include "app/ProgressWindow.h"
 #include "archive/ArchiveOperation.h"
+#include "archive/FolderLock.h"
 #include "archive/HistoryList.h"
 #include "archive/HistorySteps.h"
 #include "platform/CodePage.h"
@@ -50,11 +51,13 @@ OperationResult TForm1::restoreHistoryEntry(const HistoryEntry& entry, QWidget* 
     OperationResult result;
     {
         ProgressDisplay progress(owner);
+        // The backup folder's lock, as around every backup and restore.
         ArchiveOperation restore = restoreOperation(*archiver_, progress.callback(),
-            restoreSafety(*archiver_, entry.folder,
-                {.definitionFolder = programFolder() + "DataFile",
-                    .historyKeep = HistoryKeep,
-                    .kept = [&kept](const std::string& copy) { kept = copy; }}));
+            withFolderLock(BackupFolder,
+                restoreSafety(*archiver_, entry.folder,
+                    {.definitionFolder = programFolder() + "DataFile",
+                        .historyKeep = HistoryKeep,
+                        .kept = [&kept](const std::string& copy) { kept = copy; }})));
         restore.run(restoreTask({entry.folder, ArchiveCommand, DialogSwitch}, entry.archive), 1, 1);
         result = restore.result();
     }

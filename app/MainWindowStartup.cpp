@@ -2,6 +2,7 @@
 
 #include "app/BatchSwitch.h"
 #include "archive/Archiver.h"
+#include "archive/Recovery.h"
 #include "platform/Application.h"
 #include "platform/CodePage.h"
 #include "platform/Guard.h"
@@ -11,6 +12,8 @@
 #include <QCloseEvent>
 
 #include <sys/stat.h>
+
+#include <iostream>
 
 namespace vesk {
 
@@ -48,6 +51,18 @@ void TForm1::FormCreate(QObject*)
     } catch (const std::exception&) {
         BackupFolder = defaultBackupFolder(programFolder());
         FileListBox2.setDirectory(BackupFolder);
+    }
+    // What a killed run left is finished before anything lists or changes it.
+    std::string unfinished;
+    for (const std::string& failure : recoverInterruptedWork(journalFolderOf(programFolder()), BackupFolder)) {
+        if (BatchMode)
+            std::cerr << application().title() << ": " << failure << "\n";
+        unfinished += (unfinished.empty() ? "" : "\n") + failure;
+    }
+    if (!unfinished.empty()) {
+        BatchFailed = BatchMode;
+        if (!BatchMode)
+            application().MessageBox(unfinished, application().title(), MbIconWarning);
     }
     LoadArchiveList();
 

@@ -10,11 +10,12 @@ namespace vesk {
 
 namespace {
 
-// Results after which the archiver has written something: a whole archive,
-// or the members of an archive that it could extract.
-bool wroteSomething(int code)
+// Whether the archiver has written something: a whole archive, or files of
+// an archive it extracts. An extraction puts in place all of an archive or
+// nothing, unless a rename failed halfway.
+bool wroteSomething(const unlha::Outcome& outcome)
 {
-    return code == unlha::result::Ok || code == unlha::result::ExtractFailed || code == unlha::result::UnsafeMember;
+    return outcome.code == unlha::result::Ok || !outcome.extraction.placed.empty();
 }
 
 // Turns the archiver's reports on single members into reports on the whole
@@ -95,10 +96,13 @@ std::optional<unlha::Outcome> ArchiveOperation::runSteps(ArchiveTask& task, int 
             taskProgress.member(member, done, total);
         };
     unlha::Outcome outcome = archiver_.run(task.commandLine, memberProgress);
-    if (wroteSomething(outcome.code))
+    if (wroteSomething(outcome))
         result_.changed = true;
     if (outcome.code != unlha::result::Ok)
         result_.failures.push_back({task.name, failureReason(outcome)});
+    else
+        for (const unlha::SaveWarning& warning : outcome.pack.warnings)
+            result_.warnings.push_back({task.name, saveWarning(warning)});
     return outcome;
 }
 

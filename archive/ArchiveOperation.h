@@ -30,6 +30,9 @@ struct TaskFailure {
 
 struct OperationResult {
     std::vector<TaskFailure> failures;  // in the order the tasks ran
+    // What tasks that succeeded still tell the player (a save that may have
+    // been stored torn), in the order they ran.
+    std::vector<TaskFailure> warnings;
     // An archiver command ran that wrote archives or files (in full or in
     // part): the backup folder or the saves may differ from before.
     bool changed = false;

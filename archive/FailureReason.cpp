@@ -93,9 +93,22 @@ std::string failureReason(const unlha::Failure& failure)
         case Kind::MemberNotFileOrFolder:
             return "安全でないファイルが含まれています（" + path + " はファイルでもフォルダでもありません）";
         case Kind::MemberNotInArchive: return "指定したファイルがアーカイブにありません（" + path + "）";
+        case Kind::NoRoom: return "ディスクの空きが足りません（" + path + "）";
         case Kind::Internal: return "アーカイブの処理中に予期しないエラーが起きました";
     }
     return "アーカイブの処理に失敗しました";
+}
+
+std::string saveWarning(const unlha::SaveWarning& warning)
+{
+    switch (warning.kind) {
+        case unlha::WarningKind::StillChanging: return warning.path + " は書き込みの途中で読まれた可能性があります";
+        case unlha::WarningKind::Emptied: return warning.path + " が空のまま保存されました（前回は空ではありません）";
+        case unlha::WarningKind::Shrunk:
+            return warning.path + " が前回の半分より小さく保存されました（" + std::to_string(warning.before) + " → " +
+                std::to_string(warning.now) + " バイト）";
+    }
+    return warning.path;
 }
 
 std::string failureReason(const unlha::Outcome& outcome)

@@ -14,6 +14,10 @@ std::string failureReason(const unlha::Failure& failure);
 // named none, one from the result code.
 std::string failureReason(const unlha::Outcome& outcome);
 
+// What a backup that succeeded still tells the player about a save that may
+// have been stored torn, in one Japanese sentence.
+std::string saveWarning(const unlha::SaveWarning& warning);
+
 // The system's reason for an error number, in Japanese.
 std::string systemReason(int error);
 

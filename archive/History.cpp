@@ -4,6 +4,7 @@
 #include "archive/FailureReason.h"
 #include "archive/HistoryName.h"
 #include "platform/ReplaceFile.h"
+#include "unlha/format/Archive.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -116,6 +118,69 @@ bool sameSaveState(const unlha::Listing& a, const unlha::Listing& b)
         });
 }
 
+// Whether two archives hold the same save state: the same members in the
+// same order, with the same paths, sizes, times, permissions and CRCs, as
+// their headers say. Raises the reader's error when one cannot be read.
+bool sameState(const std::string& a, const std::string& b)
+{
+    unlha::ArchiveReader first(a);
+    unlha::ArchiveReader second(b);
+    for (;;) {
+        const unlha::Member* x = first.next();
+        const unlha::Member* y = second.next();
+        if (!x || !y)
+            return !x && !y;
+        if (x->path != y->path || x->originalSize != y->originalSize || x->mtime != y->mtime ||
+            x->mtimeNanoseconds != y->mtimeNanoseconds || x->crc != y->crc || x->isDirectory() != y->isDirectory() ||
+            x->unixMode != y->unixMode)
+            return false;
+    }
+}
+
+// What the history holds already of the archive a backup is about to
+// replace: a link of that very file (a backup killed before it settled), or
+// a newest generation with the same members (a copy, or a backup that ran at
+// the same moment). Empty when it holds neither.
+struct AlreadyKept {
+    std::string path;
+    bool sameFile = false;
+};
+
+std::optional<AlreadyKept> alreadyKept(
+    const std::string& historyFolder, const std::string& archivePath, const struct stat& archive)
+{
+    DIR* dir = opendir(historyFolder.c_str());
+    if (!dir)
+        return std::nullopt;
+    std::string newest;
+    std::optional<AlreadyKept> found;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat info { };
+        if (!isHistoryName(name) || !endsWithLzh(name) || lstat((historyFolder + name).c_str(), &info) != 0 ||
+            !S_ISREG(info.st_mode))
+            continue;
+        if (historyKindOf(name) != HistoryKind::Generation)
+            continue;
+        if (info.st_dev == archive.st_dev && info.st_ino == archive.st_ino) {
+            found = AlreadyKept{historyFolder + name, true};
+            break;
+        }
+        if (newest.empty() || historyAge(name) > historyAge(newest))
+            newest = name;
+    }
+    closedir(dir);
+    if (found || newest.empty())
+        return found;
+    try {
+        if (sameState(historyFolder + newest, archivePath))
+            return AlreadyKept{historyFolder + newest, false};
+    } catch (const std::exception&) {
+        // An archive that cannot be read is no copy of this one.
+    }
+    return std::nullopt;
+}
+
 const char* const GenerationFailure = "前回の書庫を履歴に残せません";
 const char* const SafetyCopyFailure = "リストア前の控えを作れません";
 
@@ -137,6 +202,14 @@ Generation::Generation(std::string archivePath, std::string historyFolder, int k
     if (!S_ISREG(archive.st_mode))
         return;
     makeFolder(historyFolder_, GenerationFailure);
+    if (const auto kept = alreadyKept(historyFolder_, archivePath_, archive)) {
+        // A link left behind is this backup's generation, dropped again if
+        // nothing changes; an equal copy stays as it is, and none is added.
+        if (kept->sameFile) {
+            path_ = kept->path;
+        }
+        return;
+    }
     const std::string path = unusedHistoryPath(historyFolder_, historyStamp(archive.st_mtim.tv_sec));
     const int linked = link ? link(archivePath_.c_str(), path.c_str()) : ::link(archivePath_.c_str(), path.c_str());
     if (linked != 0) {

@@ -40,15 +40,17 @@ TaskHooks backupHistory(const std::string& backupFolder, int keep)
 
 TaskHooks restoreSafety(Archiver& archiver, const std::string& backupFolder, const RestoreSafety& safety)
 {
-    // Tasks run one after another, so one relocation at most is staged.
+    // Tasks run one after another, so one restore at most is pending, and
+    // one relocation at most is staged.
+    auto prepared = std::make_shared<PreparedRestore>();
     auto stage = std::make_shared<std::unique_ptr<RelocationStage>>();
     RestoreSafety scanned = safety;
     if (!scanned.definitions)
         scanned.definitions = std::make_shared<DefinitionScan>(safety.definitionFolder);
     TaskStep prepare = [=, &archiver](ArchiveTask& task) -> std::optional<std::string> {
         std::optional<Relocation> relocation;
-        if (auto refusal = prepareRestore(
-                archiver, scanned, backupFolder, task.name, task.archivePath, std::time(nullptr), &relocation))
+        if (auto refusal = prepareRestore(archiver, scanned, backupFolder, task.name, task.archivePath,
+                std::time(nullptr), *prepared, &relocation))
             return refusal;
         if (!relocation)
             return std::nullopt;
@@ -65,8 +67,14 @@ TaskHooks restoreSafety(Archiver& archiver, const std::string& backupFolder, con
             scanned.relocated->push_back({task.name, *relocation});
         return std::nullopt;
     };
-    TaskFinish unstage = [stage](const ArchiveTask&, const std::optional<unlha::Outcome>&) { stage->reset(); };
-    return {{prepare}, {unstage}};
+    TaskFinish finish = [=](const ArchiveTask&, const std::optional<unlha::Outcome>& outcome) {
+        // Whether any live file changed: an extraction puts in place all of
+        // an archive or nothing, unless a rename failed halfway.
+        finishRestore(scanned, backupFolder, *prepared, outcome && !outcome->extraction.placed.empty());
+        *prepared = {};
+        stage->reset();
+    };
+    return {{prepare}, {finish}};
 }
 
 }  // namespace vesk

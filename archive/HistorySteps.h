@@ -13,9 +13,10 @@ namespace vesk {
 // goes again if nothing changed, and the history is trimmed to `keep`.
 TaskHooks backupHistory(const std::string& backupFolder, int keep);
 
-// Before every restore task: the archive must write only where its game keeps
+// Around every restore task: the archive must write only where its game keeps
 // its saves, and the live files it replaces are kept in the game's history,
-// both through `archiver`.
+// both through `archiver`; once the task has ended, that copy goes again if
+// no live file changed, and the history is trimmed if one did.
 TaskHooks restoreSafety(Archiver& archiver, const std::string& backupFolder, const RestoreSafety& safety);
 
 }  // namespace vesk

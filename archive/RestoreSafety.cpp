@@ -6,6 +6,8 @@
 #include "archive/RestoreScope.h"
 #include "catalogue/DefinitionScan.h"
 
+#include <unistd.h>
+
 namespace vesk {
 
 namespace {
@@ -25,8 +27,9 @@ std::optional<Relocation> relocationInto(
 
 std::optional<std::string> prepareRestore(Archiver& archiver, const RestoreSafety& safety,
     const std::string& backupFolder, const std::string& archiveName, const std::string& archivePath, std::time_t now,
-    std::optional<Relocation>* relocation)
+    PreparedRestore& prepared, std::optional<Relocation>* relocation)
 {
+    prepared = {};
     // The archive the restore command will read; what cannot be listed is
     // not restored, for the reason the command would give.
     const unlha::Listing listing = archiver.members(archivePath);
@@ -46,21 +49,36 @@ std::optional<std::string> prepareRestore(Archiver& archiver, const RestoreSafet
             return stillOutside;
         *relocation = std::move(found);
     }
-    const std::string history = historyFolderOfArchive(backupFolder, archiveName);
-    SafetyCopy copy;
+    prepared.historyFolder = historyFolderOfArchive(backupFolder, archiveName);
     try {
-        copy = keepBeforeRestore(archiver, history, members, now, safety.historyKeep);
+        prepared.copy = keepBeforeRestore(archiver, prepared.historyFolder, members, now, safety.historyKeep);
     } catch (const HistoryError& e) {
         return e.what();
+    }
+    return std::nullopt;
+}
+
+void finishRestore(
+    const RestoreSafety& safety, const std::string& backupFolder, const PreparedRestore& prepared, bool changed)
+{
+    if (prepared.copy.path.empty())
+        return;
+    if (!changed) {
+        // An equal newest copy that served instead stays as it was.
+        if (prepared.copy.madeNow) {
+            unlink(prepared.copy.path.c_str());
+            // A history folder made for this copy alone goes with it.
+            rmdir(prepared.historyFolder.c_str());
+        }
+        return;
     }
     // Restoring from the history folder itself (one archive or all of them)
     // trims nothing there, so no archive of the list goes before its turn;
     // the next backup or restore of the game trims.
-    if (copy.madeNow && history != backupFolder)
-        trimHistory(history, safety.historyKeep, {copy.path});
-    if (!copy.path.empty() && safety.kept)
-        safety.kept(copy.path);
-    return std::nullopt;
+    if (prepared.copy.madeNow && prepared.historyFolder != backupFolder)
+        trimHistory(prepared.historyFolder, safety.historyKeep, {prepared.copy.path});
+    if (safety.kept)
+        safety.kept(prepared.copy.path);
 }
 
 }  // namespace vesk

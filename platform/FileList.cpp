@@ -71,7 +71,7 @@ bool matchesMask(const std::string& name, const std::string& mask)
     return matchFrom(name, 0, mask, 0);
 }
 
-std::vector<std::string> plainFileNames(const std::string& folder, const std::string& mask)
+std::vector<std::string> plainFileNames(const std::string& folder, const std::string& mask, DotNames dotNames)
 {
     std::vector<std::string> names;
     struct CloseDir {
@@ -83,7 +83,8 @@ std::vector<std::string> plainFileNames(const std::string& folder, const std::st
     const std::string prefix = folder == "." ? std::string() : folder + std::string(PathSeparator);
     while (const dirent* entry = readdir(dir.get())) {
         const std::string name = entry->d_name;
-        if (name.empty() || name[0] == '.' || !matchesMask(name, mask))
+        if (name.empty() || name == "." || name == ".." || (name[0] == '.' && dotNames == DotNames::Hidden) ||
+            !matchesMask(name, mask))
             continue;
         struct stat info { };
         if (stat((prefix + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
@@ -96,7 +97,7 @@ std::vector<std::string> plainFileNames(const std::string& folder, const std::st
 
 // Like the toolkit's list, a new list shows the directory that is current
 // when it is made.
-FileList::FileList(std::string mask) : mask_(std::move(mask))
+FileList::FileList(std::string mask, DotNames dotNames) : mask_(std::move(mask)), dotNames_(dotNames)
 {
     std::unique_ptr<char, decltype(&std::free)> current(getcwd(nullptr, 0), &std::free);
     if (current)
@@ -106,14 +107,14 @@ FileList::FileList(std::string mask) : mask_(std::move(mask))
 void FileList::setDirectory(const std::string& folder)
 {
     enter(folder);
-    names_ = plainFileNames(".", mask_);
+    names_ = plainFileNames(".", mask_, dotNames_);
     directory_ = folder;
 }
 
 void FileList::update()
 {
     enter(directory_);
-    names_ = plainFileNames(".", mask_);
+    names_ = plainFileNames(".", mask_, dotNames_);
 }
 
 }  // namespace vesk

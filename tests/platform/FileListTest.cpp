@@ -43,6 +43,9 @@ TEST(FileList, ListsPlainMatchingFilesInCaseInsensitiveOrder)
 
     EXPECT_EQ(list.names(), (std::vector<std::string>{"A.TXT", "b.txt", "c.Txt", "link.txt"}));
     EXPECT_EQ(list.directory(), folder.path());
+    FileList withDotNames("*.txt", vesk::DotNames::Listed);
+    withDotNames.setDirectory(folder.path());
+    EXPECT_EQ(withDotNames.names(), (std::vector<std::string>{".hidden.txt", "A.TXT", "b.txt", "c.Txt", "link.txt"}));
     EXPECT_EQ(currentDirectory(), std::filesystem::canonical(folder.path()).string() + "/");
 }
 

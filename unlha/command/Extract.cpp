@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -6,14 +7,17 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "unlha/command/ArchiveToRead.h"
 #include "unlha/command/CommandError.h"
 #include "unlha/command/Files.h"
+#include "unlha/command/Journal.h"
 #include "unlha/command/MemberPath.h"
 #include "unlha/command/Operations.h"
 #include "unlha/command/ResultCode.h"
+#include "unlha/command/Room.h"
 
 namespace unlha {
 namespace {
@@ -59,6 +63,18 @@ void setTimesAndMode(int fd, const std::string& path, const Member& m)
 
 constexpr std::uint64_t EarlyWriteBack = 64 * 1024;
 
+// How many files the extraction may hold open at once: the process's limit
+// (already lifted to its hard maximum), less what the rest of the work needs
+// (the archive, the flushing threads, the folders).
+std::size_t descriptorBudget()
+{
+    constexpr rlim_t Reserve = 128;
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return 1 << 16;
+    return static_cast<std::size_t>(files.rlim_cur > 2 * Reserve ? files.rlim_cur - Reserve : files.rlim_cur / 2);
+}
+
 // As many links in a row as the system itself follows.
 constexpr int MostLinks = 40;
 
@@ -95,6 +111,7 @@ struct Decoded {
     std::string destination;
     std::string target;  // the destination, or the file its symbolic links lead to
     bool replaces;       // a file was there before
+    bool journaled = false;
 };
 
 // Extraction in two steps, so that an archive is restored whole or not at
@@ -121,6 +138,8 @@ public:
 
     void file(ArchiveReader& reader, const Member& m, const std::string& destination)
     {
+        journal_.begin();
+        keepDescriptorsWithinLimit();
         const std::string target = finalTarget(destination);
         const std::string folder = folderOf(target);
         struct stat st;
@@ -159,7 +178,12 @@ public:
         if (replaces && m.originalSize >= EarlyWriteBack)
             startWriteBack(temporary->descriptor());
         temporary->close();
+        if (!temporary->named())
+            ++openUnnamed_;
         decoded_.push_back({std::move(temporary), destination, target, replaces});
+        journal(decoded_.back());
+        decodedPaths_.insert(destination);
+        decodedPaths_.insert(target);
     }
 
     void folder(const Member& m, const std::string& destination)
@@ -206,9 +230,10 @@ public:
     // Returns whether all did.
     bool putInPlace()
     {
-        for (const Decoded& d : decoded_) {
+        for (Decoded& d : decoded_) {
             try {
                 d.file->giveHiddenName();
+                journal(d);
             } catch (const IoError& e) {
                 log_.fail({FailureKind::MemberNotWritten, d.destination, e.error()},
                     std::string("cannot extract ") + d.destination + ": " + e.what());
@@ -218,10 +243,24 @@ public:
                 return false;
             }
         }
+        try {
+            // From here on a journal finishes the renames if this run cannot:
+            // a signal leaves the files it has still to rename.
+            if (journal_.commit())
+                for (Decoded& d : decoded_)
+                    d.file->keepOnSignal();
+        } catch (const IoError& e) {
+            log_.fail({FailureKind::MemberNotWritten, journal_.path(), e.error()}, e.what());
+            log_.error("nothing was extracted: the archive is restored whole or not at all");
+            decoded_.clear();
+            folders_.clear();
+            return false;
+        }
         placed_ = true;
         std::vector<int> replaced;
+        const std::size_t mostHeld = descriptorBudget();
         for (const Decoded& d : decoded_)
-            if (d.replaces) {
+            if (d.replaces && replaced.size() < mostHeld) {
                 const int fd = ::open(d.target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
                 if (fd >= 0)
                     replaced.push_back(fd);
@@ -298,10 +337,38 @@ private:
     {
         while (folder.size() > 1 && folder.back() == '/')
             folder.pop_back();
-        for (const Decoded& d : decoded_)
-            for (const std::string& file : {d.destination, d.target})
-                if (folder == file || folder.starts_with(file + "/"))
-                    throw IoError("a file of this archive is in the way of the folder " + folder);
+        for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+            if (decodedPaths_.count(folder.substr(0, end)))
+                throw IoError("a file of this archive is in the way of the folder " + folder);
+            if (end == std::string::npos)
+                return;
+        }
+    }
+
+    // A file without a name holds a descriptor until it is put in place.
+    // Beyond what the process may hold open, those decoded so far get their
+    // hidden names and are closed, a batch at a time, so that an archive of
+    // any number of members restores.
+    void keepDescriptorsWithinLimit()
+    {
+        if (openUnnamed_ < descriptorBudget())
+            return;
+        for (Decoded& d : decoded_)
+            if (!d.file->named()) {
+                d.file->giveHiddenName();
+                journal(d);
+            }
+        openUnnamed_ = 0;
+    }
+
+    // A file that has a name is entered in the journal at once, so that a
+    // kill from now on leaves nothing the next start cannot clear away.
+    void journal(Decoded& d)
+    {
+        if (d.journaled || !d.file->named())
+            return;
+        journal_.add(d.file->path(), d.target);
+        d.journaled = true;
     }
 
     Log& log_;
@@ -309,8 +376,33 @@ private:
     std::vector<Decoded> decoded_;
     std::vector<Folder> folders_;
     std::vector<std::string> madeFolders_;
+    RenameJournal journal_{journalFolder()};
+    std::set<std::string> decodedPaths_;  // destinations and targets of decoded_
+    std::size_t openUnnamed_ = 0;
     bool placed_ = false;
 };
+
+// The files the archive's members will make, from the headers alone; none
+// when a member is refused, since then nothing is written.
+std::vector<PlannedFile> plannedFiles(const std::string& archivePath, const Command& command)
+{
+    std::vector<PlannedFile> files;
+    ArchiveReader reader(archivePath, ArchiveStart::FoundInside);
+    while (const Member* m = reader.next()) {
+        if (!selected(*m, command.files) || m->isDirectory())
+            continue;
+        if (refusalOf(*m))
+            return {};
+        std::string target = destinationOf(m->path, command.destination);
+        try {
+            target = finalTarget(target);
+        } catch (const IoError&) {
+            // Reported when the member is extracted.
+        }
+        files.push_back({folderOf(target), m->originalSize});
+    }
+    return files;
+}
 
 }  // namespace
 
@@ -332,6 +424,9 @@ int extract(const Command& command, Log& log, const Progress& progress)
     const Failure unreadable{FailureKind::ArchiveUnreadable, archivePath};
     try {
         endingWith(result::ArchiveNotReadable, unreadable, "cannot read the archive " + archivePath, [&] {
+            // A small archive may unpack to more than the disk holds: found
+            // before a byte is written, not when the disk is full.
+            checkRoom(plannedFiles(archivePath, command));
             ArchiveReader reader(archivePath, ArchiveStart::FoundInside);
             while (const Member* m = reader.next()) {
                 if (!selected(*m, command.files))

@@ -95,13 +95,28 @@ std::string temporaryName(const std::string& folder)
     return inFolder(folder, name);
 }
 
-bool isOurTemporaryName(const std::string& name)
+}  // namespace
+
+bool isTemporaryName(const std::string& name)
 {
     const std::size_t prefix = sizeof TemporaryPrefix - 1;
     return name.size() == prefix + 6 && name.compare(0, prefix, TemporaryPrefix) == 0 &&
         std::all_of(
             name.begin() + prefix, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
+
+bool hasUnnamedTemporaries(const std::string& folder)
+{
+    if (namedOnly)
+        return false;
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+namespace {
 
 // Makes a new name in `folder` with `make` (which returns errno, 0 on
 // success), entered for removal on a signal before it exists, with the
@@ -153,7 +168,7 @@ void removeStaleTemporaries(const std::string& folder)
         return;
     const time_t now = ::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
-        if (!isOurTemporaryName(entry->d_name))
+        if (!isTemporaryName(entry->d_name))
             continue;
         struct stat st { };
         if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
@@ -193,7 +208,7 @@ TemporaryFile::~TemporaryFile()
         ::close(fd_);
     if (named_ && !placed_) {
         ::unlink(path_.c_str());
-        forgetRemovalOnSignal(removalOnSignal_);
+        leaveRemovalOnSignal();
     }
 }
 
@@ -260,7 +275,19 @@ void TemporaryFile::moveTo(const std::string& target)
     if (::rename(path_.c_str(), target.c_str()) != 0)
         throw systemFailure("cannot replace " + target, errno);
     placed_ = true;
-    forgetRemovalOnSignal(removalOnSignal_);
+    leaveRemovalOnSignal();
+}
+
+void TemporaryFile::keepOnSignal()
+{
+    leaveRemovalOnSignal();
+}
+
+void TemporaryFile::leaveRemovalOnSignal()
+{
+    if (named_ && enteredForRemoval_)
+        forgetRemovalOnSignal(removalOnSignal_);
+    enteredForRemoval_ = false;
 }
 
 void DescriptorSink::write(const std::uint8_t* data, std::size_t n)

@@ -27,6 +27,8 @@ public:
     // name, or for a file without one, its descriptor under /proc/self/fd.
     const std::string& path() const { return path_; }
     int descriptor() const { return fd_; }
+    // Whether the file has a name yet (it has none while unnamed and open).
+    bool named() const { return named_; }
     // Flushes the data to the disk and closes the file. A file without a name
     // stays open, since closing it would remove it, until it is put in place.
     void syncAndClose();
@@ -42,9 +44,12 @@ public:
     // Replaces `target`, which must be in the file's folder, by this file in
     // one step, flushing nothing: the caller flushes what needs it.
     void moveTo(const std::string& target);
+    // A named file that a signal should leave for the journal to finish.
+    void keepOnSignal();
 
 private:
     void closeDescriptor();
+    void leaveRemovalOnSignal();
 
     std::string folder_;
     std::string path_;
@@ -52,6 +57,7 @@ private:
     bool named_ = false;
     bool placed_ = false;
     std::size_t removalOnSignal_ = 0;
+    bool enteredForRemoval_ = true;  // while named_, until placed or kept
 };
 
 // For tests: temporary files get names, as where the file system has no
@@ -60,6 +66,11 @@ void setNamedTemporaries(bool named);
 
 // The file name prefix of every temporary the archiver makes.
 inline constexpr char TemporaryPrefix[] = ".unlha-";
+// Whether `name` is of the form the archiver's named temporaries have.
+bool isTemporaryName(const std::string& name);
+// Whether temporary files in `folder` can be made without a name, so that a
+// killed process leaves none there.
+bool hasUnnamedTemporaries(const std::string& folder);
 // Removes temporaries of ours in `folder` that are older than a day: a
 // process killed outright cannot remove its own.
 void removeStaleTemporaries(const std::string& folder);

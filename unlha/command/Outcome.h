@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,6 +30,7 @@ enum class FailureKind {
     MemberClimbsOut,        // refused: a member whose path has a ".." component
     MemberNotFileOrFolder,  // refused: a symbolic link, a device, a FIFO
     MemberNotInArchive,     // x named a member the archive does not hold (path: the name)
+    NoRoom,                 // x: the members do not fit on their disk (path: a folder on it)
     Internal,               // anything else: out of memory, a fault of the archiver
 };
 
@@ -56,6 +58,20 @@ struct PackedMember {
     MemberStatus status;
 };
 
+// A save that a backup stored, and that may be torn: the player is told.
+enum class WarningKind {
+    StillChanging,  // still being written when it was read
+    Emptied,        // stored empty over a non-empty member
+    Shrunk,         // stored at less than half the size of its member
+};
+
+struct SaveWarning {
+    WarningKind kind;
+    std::string path;          // the file as named on disk
+    std::uint64_t before = 0;  // Emptied, Shrunk: the member's size
+    std::uint64_t now = 0;     // the size stored
+};
+
 // Empty when no new archive was put in place (a failure, or nothing newer).
 struct PackOutcome {
     // The members of the new archive in their order, the removed ones where
@@ -65,6 +81,7 @@ struct PackOutcome {
     // member came or went, or a replaced member differs in size, CRC, time or
     // permissions. A file packed again as it was changes nothing.
     bool archiveChanged = false;
+    std::vector<SaveWarning> warnings;  // in the order the files were read
 };
 
 struct ExtractionOutcome {

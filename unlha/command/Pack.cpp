@@ -104,7 +104,7 @@ public:
         if (s.folder)
             addDirectory(s);
         else
-            addFile(s, readSource(s.diskPath));
+            addFile(s, readSettled(s));
         note(s.storedPath, MemberStatus::Packed, true);
         log_.info("added: " + s.storedPath);
     }
@@ -122,7 +122,9 @@ public:
                 addDirectory(s);
             same = sameAs(replaced, s);
         } else {
-            FileContents contents = readSource(s.diskPath);
+            FileContents contents = readSettled(s);
+            if (!replaced.isDirectory())
+                warnIfShrunk(s.diskPath, replaced.originalSize, contents.bytes.size());
             kept = writing([&] { return writer_.keepFile(reader, s.storedPath, contents); });
             same = sameAs(replaced, contents);
             if (kept)
@@ -144,6 +146,35 @@ public:
     PackOutcome outcome() const { return outcome_; }
 
 private:
+    // A save caught between its truncation and its writing is empty or cut
+    // short, and looks whole to every check of the read: the player is told.
+    void warnIfShrunk(const std::string& path, std::uint64_t before, std::uint64_t now)
+    {
+        if (before > 0 && now == 0)
+            warn({WarningKind::Emptied, path, before, now}, "stored empty over a non-empty member: " + path);
+        else if (now < before / 2)
+            warn({WarningKind::Shrunk, path, before, now},
+                "stored at less than half its former size: " + path + " (" + std::to_string(before) + " -> " +
+                    std::to_string(now) + " bytes)");
+    }
+
+    void warn(SaveWarning warning, const std::string& line)
+    {
+        outcome_.warnings.push_back(std::move(warning));
+        log_.warning(line);
+    }
+
+    // Reads a file once it has settled; one still changing when the wait ran
+    // out is read as it is, and told.
+    FileContents readSettled(const Source& s)
+    {
+        FileContents contents = readSource(s.diskPath, &settling_);
+        if (!settling_.settled())
+            warn({WarningKind::StillChanging, s.diskPath}, "still being written when read: " + s.diskPath);
+        return contents;
+    }
+
+    Settling settling_;
     Failure notWritten() const { return archiveFailure(FailureKind::ArchiveNotWritten, archivePath_); }
 
     // A truncated old member is the old archive's fault, a failed write the new one's.

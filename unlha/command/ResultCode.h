@@ -15,5 +15,6 @@ constexpr int ExtractFailed = 8;       // a member could not be written to its d
 constexpr int UnsafeMember = 9;        // a member was refused: ".." in its path, or not a file or folder
 constexpr int InternalError = 10;      // anything else (out of memory, ...)
 constexpr int MemberNotFound = 11;     // x named a member the archive does not hold
+constexpr int NoRoom = 12;             // x: the members do not fit in the free space of their disk
 
 }  // namespace unlha::result

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <set>
+#include <thread>
 
 #include "unlha/command/CommandError.h"
 #include "unlha/command/FileArgument.h"
@@ -167,23 +168,66 @@ bool sameVersion(const struct stat& a, const struct stat& b)
         "cannot read " + path + ": " + systemError(error));
 }
 
+bool writtenWithin(const struct stat& st, std::chrono::milliseconds span)
+{
+    using namespace std::chrono;
+    const auto written = seconds(st.st_mtim.tv_sec) + nanoseconds(st.st_mtim.tv_nsec);
+    return system_clock::now().time_since_epoch() - written < span;
+}
+
 }  // namespace
+
+bool Settling::wait(const std::string& path)
+{
+    settled_ = waitFor(path);
+    return settled_;
+}
+
+bool Settling::waitFor(const std::string& path)
+{
+    using namespace std::chrono;
+    struct stat last { };
+    if (::stat(path.c_str(), &last) != 0)
+        return true;  // the read itself reports it
+    for (;;) {
+        // Writing and truncating set the modification time; a file written
+        // aside and renamed into place has the time of its writing.
+        const auto changed = seconds(last.st_mtim.tv_sec) + nanoseconds(last.st_mtim.tv_nsec);
+        const auto age = duration_cast<milliseconds>(system_clock::now().time_since_epoch() - changed);
+        // A time in the future was not set by a write on this machine just
+        // now (a file copied from one whose clock runs ahead): settled.
+        if (age >= SettleQuiet || age < milliseconds(0))
+            return true;
+        if (budget_ <= milliseconds(0))
+            return false;
+        const milliseconds nap = std::clamp(std::min(SettleQuiet - age, budget_), milliseconds(1), SettleQuiet);
+        std::this_thread::sleep_for(nap);
+        budget_ -= nap;
+        struct stat now { };
+        if (::stat(path.c_str(), &now) != 0)
+            return true;
+        last = now;
+    }
+}
 
 void setAfterSourceRead(std::function<void(const std::string& path)> hook)
 {
     afterSourceRead() = std::move(hook);
 }
 
-FileContents readSource(const std::string& path)
+FileContents readSource(const std::string& path, Settling* settling)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        cannotRead(path, errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     for (int attempt = 0; attempt < ReadAttempts; ++attempt) {
+        if (settling)
+            settling->wait(path);
+        // Opened anew each time: a save renamed into place is another file.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            cannotRead(path, errno);
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
         struct stat before { };
         if (::fstat(fd, &before) != 0)
             cannotRead(path, errno);
@@ -218,11 +262,18 @@ FileContents readSource(const std::string& path)
         struct stat after { };
         if (::fstat(fd, &after) != 0)
             cannotRead(path, errno);
-        if (sameVersion(before, after) && done == static_cast<std::size_t>(before.st_size)) {
-            contents.mtime = {before.st_mtim.tv_sec, static_cast<std::uint32_t>(before.st_mtim.tv_nsec)};
-            contents.mode = static_cast<std::uint16_t>(before.st_mode);
-            return contents;
+        if (!sameVersion(before, after) || done != static_cast<std::size_t>(before.st_size))
+            continue;
+        // Written since the wait, and then not again: the version read is
+        // the settled one only if the game has finished with it.
+        if (settling && settling->settled() && writtenWithin(before, SettleQuiet) && settling->wait(path)) {
+            struct stat now { };
+            if (::stat(path.c_str(), &now) == 0 && !sameVersion(now, before))
+                continue;
         }
+        contents.mtime = {before.st_mtim.tv_sec, static_cast<std::uint32_t>(before.st_mtim.tv_nsec)};
+        contents.mode = static_cast<std::uint16_t>(before.st_mode);
+        return contents;
     }
     throw CommandError(result::SourceNotReadable, {FailureKind::SourceKeptChanging, path},
         "cannot read " + path + ": it kept changing while it was read (" + std::to_string(ReadAttempts) + " attempts)");

@@ -12,6 +12,7 @@
 
 #include "unlha/command/CommandError.h"
 #include "unlha/command/CommandLine.h"
+#include "unlha/command/Journal.h"
 #include "unlha/command/Log.h"
 #include "unlha/command/ResultCode.h"
 #include "unlha/command/Run.h"
@@ -20,6 +21,7 @@
 namespace {
 
 const char Usage[] = "usage: unlha <command> [switches] <archive>[.lzh] [destination] [files...]\n"
+                     "       unlha --journal DIR [<command> ...]\n"
                      "       unlha --help | --version\n"
                      "commands:\n"
                      "  a  add files and folders (replaces members of the same path)\n"
@@ -34,6 +36,8 @@ const char Usage[] = "usage: unlha <command> [switches] <archive>[.lzh] [destina
                      "  -o5 -o6 -o7 -z   method lh5, lh6, lh7 (default), or store\n"
                      "  -h0 -h1 -h2      header level (default 2)\n"
                      "  -+ -u0    accepted, no effect\n"
+                     "--journal DIR  first finish what a killed extraction left in DIR (its renames\n"
+                     "               done, or its hidden files removed), then journal x's renames there\n"
                      "The exit status is the result code (0 on success).\n"
                      "Manual: man " UNLHA_MANUAL "\n";
 
@@ -109,10 +113,27 @@ int main(int argc, char** argv)
         return unlha::result::Ok;
     }
 
+    std::vector<std::string> words = arguments;
+    if (words[0] == "--journal") {
+        if (words.size() < 2) {
+            std::fputs(Usage, stderr);
+            return unlha::result::BadCommandLine;
+        }
+        const unlha::Recovery recovery = unlha::finishJournals(words[1]);
+        for (const std::string& failure : recovery.failures)
+            std::fprintf(stderr, "unlha: error: %s\n", failure.c_str());
+        if (recovery.rolledForward + recovery.rolledBack > 0)
+            std::printf("finished interrupted extractions: %d completed, %d undone\n", recovery.rolledForward,
+                recovery.rolledBack);
+        unlha::setJournalFolder(words[1]);
+        words.erase(words.begin(), words.begin() + 2);
+        if (words.empty())
+            return recovery.failures.empty() ? unlha::result::Ok : unlha::result::ExtractFailed;
+    }
+
     // Progress rewrites one line in place: only a terminal shows it as meant.
     if (::isatty(STDERR_FILENO))
         unlha::setProgressSink(showProgress);
-    std::vector<std::string> words = arguments;
     takeFolderAsDestination(words);
     unlha::Log log;
     const int code = unlha::runCommand(words, log, unlha::registeredProgressSink());

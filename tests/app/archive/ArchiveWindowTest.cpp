@@ -120,12 +120,14 @@ private slots:
 
 void ArchiveWindowTest::archiveListShowsNamesWithoutTheirExtension()
 {
-    Session session(
-        {"b.lzh", "A.lzh", "c.LZH", "Sample Game.lzh", "セーブ データ.lzh", "notes.txt", ".hidden.lzh", "x.lzh.bak"});
+    Session session({"b.lzh", "A.lzh", "c.LZH", "Sample Game.lzh", "セーブ データ.lzh", "notes.txt", ".dot title.lzh",
+        "x.lzh.bak", ".unlha-Ab12Cd"});
     session.folder.makeFolder("backup/folder.lzh");
     QListWidget& list = *control<QListWidget>(*session.window, "ListBox2");
 
-    QCOMPARE(lines(list), (std::vector<std::string>{"A", "b", "c", "Sample Game", "セーブ データ"}));
+    // A title that begins with "." was backed up like any other and is
+    // restored like any other; the archiver's temporaries have no extension.
+    QCOMPARE(lines(list), (std::vector<std::string>{".dot title", "A", "b", "c", "Sample Game", "セーブ データ"}));
     QCOMPARE(list.currentRow(), -1);
 
     // A rebuild reads the folder anew and leaves no line selected or current.
@@ -134,7 +136,7 @@ void ArchiveWindowTest::archiveListShowsNamesWithoutTheirExtension()
     select(list, {0, 2});
     session.markBoxes();
     session.window->LoadArchiveList();
-    QCOMPARE(lines(list), (std::vector<std::string>{"A", "b", "c", "d", "Sample Game", "セーブ データ"}));
+    QCOMPARE(lines(list), (std::vector<std::string>{".dot title", "A", "b", "c", "d", "Sample Game", "セーブ データ"}));
     QCOMPARE(list.currentRow(), -1);
     QVERIFY(selectedRows(list).empty());
     QVERIFY(session.commandBoxes().empty());

@@ -1,8 +1,10 @@
 #include "Controls.h"
 #include "app/BatchSwitch.h"
 #include "app/MainWindow.h"
+#include "archive/Recovery.h"
 #include "platform/Application.h"
 #include "platform/FileList.h"
+#include "unlha/command/Journal.h"
 
 #include "FakeArchiver.h"
 #include "ScriptedMessageBoxes.h"
@@ -16,6 +18,9 @@
 #include <QtTest>
 
 #include <filesystem>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -80,6 +85,7 @@ private slots:
     void batchRunWithoutDisplay();
     void batchRunWithAnUnreachableDisplay_data();
     void batchRunWithAnUnreachableDisplay();
+    void aRestoreKilledDuringItsRenamesIsFinishedOnStart();
     void batchRunIsQuietOnSuccess();
 };
 
@@ -443,4 +449,35 @@ void StartupTest::batchRunIsQuietOnSuccess()
 }
 
 QTEST_MAIN(StartupTest)
+// A restore killed between its renames left a save set of two versions; the
+// next start finishes it from the journal in the program folder, before the
+// window shows anything.
+void StartupTest::aRestoreKilledDuringItsRenamesIsFinishedOnStart()
+{
+    Start start;
+    const std::string saves = start.folder / "saves/";
+    for (const char* name : {"a.sav", "b.sav"}) {
+        start.folder.writeFile(std::string("saves/") + name, "new");
+        start.folder.writeFile(std::string("saves/.unlha-") + name[0] + "AAAAA", "new");
+    }
+    start.folder.writeFile("saves/b.sav", "old");
+    std::filesystem::remove(saves + ".unlha-aAAAAA");  // a.sav was renamed already
+    const pid_t child = fork();
+    if (child == 0) {
+        // Killed after its first rename: no cleanup of any kind.
+        unlha::RenameJournal journal(journalFolderOf(start.folder.path()));
+        journal.add(saves + ".unlha-aAAAAA", saves + "a.sav");
+        journal.add(saves + ".unlha-bAAAAA", saves + "b.sav");
+        journal.commit();
+        _exit(0);
+    }
+    QCOMPARE(waitpid(child, nullptr, 0), child);
+
+    auto window = start.window();
+    QCOMPARE(start.folder.readFile("saves/b.sav"), std::string("new"));
+    QVERIFY(!std::filesystem::exists(saves + ".unlha-bAAAAA"));
+    QVERIFY(std::filesystem::is_empty(journalFolderOf(start.folder.path())));
+    QCOMPARE(errorBoxes(start.boxes), 0);
+}
+
 #include "StartupTest.moc"

@@ -234,3 +234,34 @@ TEST(Generation, TrimmingNeverRemovesTheArchiveJustKept)
     ASSERT_EQ(backUpKeeping(set, 1, {"first.sav"}), 0);
     EXPECT_EQ(SaveSet::namesIn(history(set)), std::vector<std::string>{vesk::historyStamp(1600000000) + ".lzh"});
 }
+
+// What a killed backup left (a link of the archive not yet settled, or a
+// copy where there are no links) is the generation; the state is not kept
+// twice, whether the next backup changes the archive or not.
+TEST(Generation, AStateLeftByAKilledBackupIsNotKeptTwice)
+{
+    for (const bool copied : {false, true}) {
+        for (const bool savesChanged : {false, true}) {
+            SaveSet set;
+            set.save("first.sav", "one");
+            ASSERT_EQ(set.backUp({"first.sav"}), 0);
+            set.setTime("backup/Sample Quest.lzh", 1700000500);
+            const std::string left = history(set) + vesk::historyStamp(1700000500) + ".lzh";
+            std::filesystem::create_directories(history(set));
+            if (copied)
+                std::filesystem::copy_file(set.archive(), left);
+            else
+                std::filesystem::create_hard_link(set.archive(), left);
+
+            if (savesChanged)
+                set.save("first.sav", "two", 1700000600);
+            ASSERT_EQ(backUpKeeping(set, 5, {"first.sav"}, "u"), 0);
+            // A link of an archive that did not change is no generation; a
+            // copy stays, as the history cannot tell it from one kept on purpose.
+            const bool kept = savesChanged || copied;
+            EXPECT_EQ(SaveSet::namesIn(history(set)),
+                kept ? std::vector<std::string>{vesk::historyStamp(1700000500) + ".lzh"} : std::vector<std::string>{})
+                << copied << savesChanged;
+        }
+    }
+}

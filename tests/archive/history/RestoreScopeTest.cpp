@@ -22,9 +22,17 @@ GameEntry definition(const std::string& folder, const std::vector<std::string>& 
     return {"Sample Quest", folder, "check.dat", fileLines};
 }
 
+// The steps before restoring the game's archive from the backup folder.
+std::optional<std::string> prepare(const SaveSet& set)
+{
+    vesk::PreparedRestore prepared;
+    return vesk::prepareRestore(
+        SaveSet::archiver(), {set.definitionFolder(), 5}, set.backupFolder(), set.title(), set.archive(), 0, prepared);
+}
+
 }  // namespace
 
-TEST(RestoreScope, MembersInsideTheSaveFolderOrAtNamedPaths)
+TEST(RestoreScope, OnlyWhatTheFileLinesName)
 {
     struct Case {
         const char* member;
@@ -32,14 +40,16 @@ TEST(RestoreScope, MembersInsideTheSaveFolderOrAtNamedPaths)
         bool allowed;
     };
     const Case cases[] = {
-        {"/S/save/first.sav", {}, true},
-        {"/S/save/slot/1.sav", {}, true},
-        {"/S/save/", {}, false},  // the folder itself is named by no file line
+        {"/S/save/first.sav", {"first.sav"}, true},
+        {"/S/save/slot/1.sav", {"slot"}, true},
+        // Inside the save folder, but named by no file line: the game's own program.
+        {"/S/save/game.exe", {"first.sav", "slot"}, false},
+        {"/S/save/", {"first.sav"}, false},  // the folder itself is named by no file line
         {"/S/home/.bashrc", {"first.sav"}, false},
-        {"/S/save2/first.sav", {}, false},  // a sibling that merely shares the prefix
-        {"/S/save/../home/.bashrc", {}, false},
-        {"/S/save/./first.sav", {}, true},
-        {"//S//save/first.sav", {}, true},
+        {"/S/save2/first.sav", {"first.sav"}, false},  // a sibling that merely shares the prefix
+        {"/S/save/../home/.bashrc", {"*.*"}, false},
+        {"/S/save/./first.sav", {"first.sav"}, true},
+        {"//S//save/first.sav", {"first.sav"}, true},
         // A file line may name a path beside the save folder.
         {"/S/config/settings.ini", {"../config/settings.ini"}, true},
         {"/S/config/other.ini", {"../config/settings.ini"}, false},
@@ -57,14 +67,50 @@ TEST(RestoreScope, MembersInsideTheSaveFolderOrAtNamedPaths)
         EXPECT_EQ(!refusal, c.allowed) << c.member;
         if (refusal) {
             EXPECT_NE(refusal->find(vesk::restoredPath(member(c.member))), std::string::npos) << *refusal;
-            EXPECT_NE(refusal->find("/S/save/"), std::string::npos) << *refusal;
+        }
+    }
+}
+
+// Where a destination really lands counts: a link inside the save folder
+// that leads out of it takes nothing outside what the file lines name, while
+// a save folder reached through a link (a Wine prefix's Documents) and a line
+// that names a link restore as they were backed up.
+TEST(RestoreScope, ContainedByRealPaths)
+{
+    SaveSet set;
+    set.write("home/Documents/Game/save1.sav", "x");
+    set.write("home/bin/tool", "x");
+    std::filesystem::create_symlink(set.path() + "home", set.saveFolder() + "outside");
+    std::filesystem::create_directories(set.path() + "prefix");
+    std::filesystem::create_symlink(set.path() + "home/Documents", set.path() + "prefix/Documents");
+    struct Case {
+        std::string member;
+        std::string folder;
+        std::vector<std::string> fileLines;
+        bool allowed;
+    };
+    const std::string wine = set.path() + "prefix/Documents/Game/";
+    const Case cases[] = {
+        {set.saveFolder() + "outside/bin/tool", set.saveFolder(), {"*.*"}, false},
+        {set.saveFolder() + "outside/new.sav", set.saveFolder(), {"*"}, false},
+        {set.saveFolder() + "outside/bin/tool", set.saveFolder(), {"outside"}, true},
+        {wine + "save1.sav", wine, {"save1.sav"}, true},
+        {wine + "slot/new.sav", wine, {"*.*"}, true},
+        {wine + "../../../home/bin/tool", wine, {"*.*"}, false},
+    };
+    for (const Case& c : cases) {
+        const auto refusal =
+            vesk::restoreScopeRefusal("Sample Quest", {definition(c.folder, c.fileLines)}, {member(c.member)});
+        EXPECT_EQ(!refusal, c.allowed) << c.member;
+        if (refusal && c.member.find("outside") != std::string::npos) {
+            EXPECT_NE(refusal->find(set.path() + "home/"), std::string::npos) << *refusal;
         }
     }
 }
 
 TEST(RestoreScope, AnyDefinitionOfTheTitleCountsAndNoneRefuses)
 {
-    const std::vector<GameEntry> two{definition("/S/one/", {}), definition("/S/two/", {})};
+    const std::vector<GameEntry> two{definition("/S/one/", {"a"}), definition("/S/two/", {"b"})};
     EXPECT_FALSE(vesk::restoreScopeRefusal("Sample Quest", two, {member("/S/one/a"), member("/S/two/b")}));
     EXPECT_TRUE(vesk::restoreScopeRefusal("Sample Quest", two, {member("/S/one/a"), member("/S/three/c")}));
     const auto none = vesk::restoreScopeRefusal("Sample Quest", {}, {member("/S/one/a")});
@@ -77,7 +123,7 @@ TEST(RestoreScope, RelativeMembersGoBelowTheCurrentFolder)
 {
     SaveSet set;
     std::filesystem::current_path(set.path());
-    const std::vector<GameEntry> game{definition(set.saveFolder(), {})};
+    const std::vector<GameEntry> game{definition(set.saveFolder(), {"a.sav"})};
     EXPECT_FALSE(vesk::restoreScopeRefusal("Sample Quest", game, {member("save/a.sav")}));
     EXPECT_TRUE(vesk::restoreScopeRefusal("Sample Quest", game, {member("backup/a.sav")}));
 }
@@ -148,8 +194,7 @@ TEST(RestoreSafety, APlantedArchiveIsRefusedAndNothingIsWritten)
     set.write("home/.bashrc", "live");
     set.save("first.sav", "live save");
 
-    const auto refusal = vesk::prepareRestore(
-        SaveSet::archiver(), {set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0);
+    const auto refusal = prepare(set);
     ASSERT_TRUE(refusal);
     EXPECT_NE(refusal->find(set.path() + "home/.bashrc"), std::string::npos) << *refusal;
     EXPECT_NE(refusal->find(set.saveFolder()), std::string::npos) << *refusal;
@@ -158,19 +203,22 @@ TEST(RestoreSafety, APlantedArchiveIsRefusedAndNothingIsWritten)
     EXPECT_EQ(set.read("save/first.sav"), "live save");
 }
 
+// A title that begins with "." (a hidden file, .Dot Quest.lzh) restores
+// like any other.
 TEST(RestoreSafety, AnArchiveOfTheGamesOwnFilesMayBeRestored)
 {
-    SaveSet set;
-    set.define({"first.sav", "slot"});
-    set.save("first.sav", "saved");
-    set.save("slot/2.sav", "slot two");
-    ASSERT_EQ(set.backUp({"first.sav", "slot"}), 0);
-    set.save("first.sav", "changed", 1700000100);
+    for (const char* title : {"Sample Quest", ".Dot Quest"}) {
+        SaveSet set(title);
+        set.define({"first.sav", "slot"});
+        set.save("first.sav", "saved");
+        set.save("slot/2.sav", "slot two");
+        ASSERT_EQ(set.backUp({"first.sav", "slot"}), 0);
+        set.save("first.sav", "changed", 1700000100);
 
-    EXPECT_FALSE(vesk::prepareRestore(
-        SaveSet::archiver(), {set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0));
-    ASSERT_EQ(SaveSet::restore(set.archive()), 0);
-    EXPECT_EQ(set.read("save/first.sav"), "saved");
+        EXPECT_FALSE(prepare(set)) << title;
+        ASSERT_EQ(SaveSet::restore(set.archive()), 0);
+        EXPECT_EQ(set.read("save/first.sav"), "saved");
+    }
 }
 
 TEST(RestoreSafety, AnUnreadableArchiveIsRefusedWithTheReason)
@@ -178,12 +226,9 @@ TEST(RestoreSafety, AnUnreadableArchiveIsRefusedWithTheReason)
     SaveSet set;
     set.define({"first.sav"});
     set.write("backup/Sample Quest.lzh", "not an archive at all, but long enough to be read as one");
-    const auto refusal = vesk::prepareRestore(
-        SaveSet::archiver(), {set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest", set.archive(), 0);
+    const auto refusal = prepare(set);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(*refusal, "アーカイブ " + set.archive() + " が壊れています（ヘッダーが壊れています）");
     std::filesystem::remove(set.archive());
-    EXPECT_EQ(vesk::prepareRestore(SaveSet::archiver(), {set.definitionFolder(), 5}, set.backupFolder(), "Sample Quest",
-                  set.archive(), 0),
-        "アーカイブ " + set.archive() + " が見つかりません");
+    EXPECT_EQ(prepare(set), "アーカイブ " + set.archive() + " が見つかりません");
 }

@@ -1,6 +1,8 @@
 #include "SaveSet.h"
 
+#include "archive/ArchiveOperation.h"
 #include "archive/HistoryName.h"
+#include "archive/HistorySteps.h"
 #include "archive/RestoreSafety.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +11,16 @@ namespace {
 
 constexpr std::time_t RestoreTime = 1750000000;
 
+// The steps before a restore, and the work after one that changed files.
 std::optional<std::string> prepare(const SaveSet& set, int keep, const std::string& backupFolder,
     const std::string& name, std::time_t now = RestoreTime)
 {
-    return vesk::prepareRestore(
-        SaveSet::archiver(), {set.definitionFolder(), keep}, backupFolder, name, backupFolder + name + ".lzh", now);
+    vesk::PreparedRestore prepared;
+    auto refusal = vesk::prepareRestore(SaveSet::archiver(), {set.definitionFolder(), keep}, backupFolder, name,
+        backupFolder + name + ".lzh", now, prepared);
+    if (!refusal)
+        vesk::finishRestore({set.definitionFolder(), keep}, backupFolder, prepared, true);
+    return refusal;
 }
 
 std::string safetyCopyName(std::time_t now = RestoreTime)
@@ -139,19 +146,58 @@ TEST(SafetyCopy, RestoresInARowKeepOneCopyAndEveryGeneration)
         vesk::RestoreSafety safety{.definitionFolder = set.definitionFolder(),
             .historyKeep = keep,
             .kept = [&](const std::string& copy) { kept.push_back(copy); }};
+        // The steps before a restore, and the work after one that changed files.
+        const auto restored = [&](std::time_t now) {
+            vesk::PreparedRestore prepared;
+            auto refusal = vesk::prepareRestore(
+                SaveSet::archiver(), safety, set.backupFolder(), set.title(), set.archive(), now, prepared);
+            if (!refusal)
+                vesk::finishRestore(safety, set.backupFolder(), prepared, true);
+            return refusal;
+        };
         for (int i = 0; i < 3; ++i)
-            ASSERT_FALSE(vesk::prepareRestore(
-                SaveSet::archiver(), safety, set.backupFolder(), set.title(), set.archive(), RestoreTime + 60 * i));
+            ASSERT_FALSE(restored(RestoreTime + 60 * i));
         EXPECT_EQ(SaveSet::namesIn(history), (std::vector<std::string>{generation, safetyCopyName() + ".lzh"})) << keep;
         // Each restore hears of the copy that holds what it replaces.
         EXPECT_EQ(kept, std::vector<std::string>(3, history + safetyCopyName() + ".lzh")) << keep;
 
         // Other saves make a copy of their own.
         set.save("first.sav", "played further", 1700000200);
-        ASSERT_FALSE(vesk::prepareRestore(
-            SaveSet::archiver(), safety, set.backupFolder(), set.title(), set.archive(), RestoreTime + 600));
+        ASSERT_FALSE(restored(RestoreTime + 600));
         EXPECT_EQ(kept.back(), history + safetyCopyName(RestoreTime + 600) + ".lzh");
         EXPECT_EQ(SaveSet::namesIn(history).size(), keep == 1 ? 2u : 3u) << keep;
         EXPECT_TRUE(std::filesystem::exists(history + generation)) << keep;
     }
+}
+
+// A restore that changes no live file leaves the history as it was, however
+// often it is tried: a player retrying a damaged archive loses no generation.
+TEST(SafetyCopy, AFailedRestoreLeavesTheHistoryAsItWas)
+{
+    SaveSet set;
+    set.define({"first.sav"});
+    set.save("first.sav", std::string(3000, 'x') + "old");
+    ASSERT_EQ(set.backUp({"first.sav"}), 0);
+    const std::string history = vesk::historyFolder(set.backupFolder(), set.title());
+    std::filesystem::create_directories(history);
+    std::vector<std::string> generations;
+    for (int i = 0; i < 5; ++i) {
+        generations.push_back(vesk::historyStamp(1600000000 + i) + ".lzh");
+        std::filesystem::copy_file(set.archive(), history + generations.back());
+    }
+    // The last bytes of the only member's data flipped: a CRC error or a
+    // broken stream, found only while decoding.
+    std::string damaged = set.read("backup/" + set.title() + ".lzh");
+    damaged[damaged.size() - 3] ^= 0x55;
+    set.write("backup/" + set.title() + ".lzh", damaged);
+    set.save("first.sav", "live");
+
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        vesk::ArchiveOperation restore = vesk::restoreOperation(SaveSet::archiver(), {},
+            vesk::restoreSafety(SaveSet::archiver(), set.backupFolder(), {set.definitionFolder(), 5}));
+        restore.run(vesk::restoreTask({set.backupFolder(), "a", "-n"}, vesk::archiveNamed(set.title())), 1, 1);
+        ASSERT_EQ(restore.result().failures.size(), 1u);
+    }
+    EXPECT_EQ(SaveSet::namesIn(history), generations);
+    EXPECT_EQ(set.read("save/first.sav"), "live");
 }

@@ -56,6 +56,7 @@ TEST(FailureReason, EveryKindInJapaneseWithItsPath)
         {{FailureKind::MemberNotFileOrFolder, "/s/link"},
             "安全でないファイルが含まれています（/s/link はファイルでもフォルダでもありません）"},
         {{FailureKind::MemberNotInArchive, "/s/x"}, "指定したファイルがアーカイブにありません（/s/x）"},
+        {{FailureKind::NoRoom, "/s/g"}, "ディスクの空きが足りません（/s/g）"},
         {{FailureKind::Internal}, "アーカイブの処理中に予期しないエラーが起きました"},
         // A cause without a Japanese text keeps the system's name for it.
         {{FailureKind::SourceUnreadable, "/s/a", ENOTCONN}, "/s/a を読み込めません（システムエラー ENOTCONN）"},
@@ -77,4 +78,16 @@ TEST(FailureReason, ACommandIsReportedByItsFirstFailure)
         vesk::failureReason(outcome), "安全でないファイルが含まれています（../a は「..」で上のフォルダに出ます）");
     // An archiver that named no failure is still reported.
     EXPECT_EQ(vesk::failureReason(unlha::Outcome{10, {}, {}, {}}), "アーカイブの処理に失敗しました（結果 10）");
+}
+
+// Saves that may have been stored torn are told in Japanese, with the sizes.
+TEST(SaveWarning, EveryKindInJapanese)
+{
+    using unlha::WarningKind;
+    EXPECT_EQ(vesk::saveWarning({WarningKind::StillChanging, "/s/g/a.sav"}),
+        "/s/g/a.sav は書き込みの途中で読まれた可能性があります");
+    EXPECT_EQ(vesk::saveWarning({WarningKind::Emptied, "/s/g/b.sav", 10, 0}),
+        "/s/g/b.sav が空のまま保存されました（前回は空ではありません）");
+    EXPECT_EQ(vesk::saveWarning({WarningKind::Shrunk, "/s/g/セーブ.sav", 5011, 2000}),
+        "/s/g/セーブ.sav が前回の半分より小さく保存されました（5011 → 2000 バイト）");
 }

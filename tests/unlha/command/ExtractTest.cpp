@@ -6,7 +6,9 @@
 
 #include "Support.h"
 #include "tests/unlha/support/FileContents.h"
+#include "unlha/command/Files.h"
 #include "unlha/command/ResultCode.h"
+#include "unlha/command/Room.h"
 #include "unlha/format/Archive.h"
 
 namespace {
@@ -110,6 +112,36 @@ TEST_F(Extract, RestoreOverManyLiveFiles)
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ(readText(save + "/many/" + std::to_string(i) + ".sav"), saved[i]) << i;
     EXPECT_EQ(filesBelow(save + "/many").size(), 40u);
+}
+
+// More members than the process may hold files open: the restore works in
+// batches, named or not, and leaves no temporary behind.
+TEST_F(Extract, MoreMembersThanOpenFilesAllowed)
+{
+    constexpr int Members = 300;
+    constexpr rlim_t Limit = 100;
+    for (int i = 0; i < Members; ++i)
+        writeText(save + "/many/" + std::to_string(i) + ".sav", "saved " + std::to_string(i));
+    ASSERT_EQ(run("a -n -x1 " + q(dir / "backup/ゲーム v1.2") + " " + q(save + "/many")).code, result::Ok);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named);
+        for (int i = 0; i < Members; i += 2)
+            writeText(save + "/many/" + std::to_string(i) + ".sav", "played on");
+        // The lowered limit cannot be raised again, so the restore runs in a child.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const rlimit files{Limit, Limit};
+            unlha::setNamedTemporaries(named);
+            ::_exit(::setrlimit(RLIMIT_NOFILE, &files) == 0 ? run(restoreCommand("-n", archive)).code : 99);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), result::Ok);
+        for (int i = 0; i < Members; ++i)
+            ASSERT_EQ(readText(save + "/many/" + std::to_string(i) + ".sav"), "saved " + std::to_string(i)) << i;
+        EXPECT_EQ(filesBelow(save + "/many").size(), std::size_t{Members});
+    }
 }
 
 TEST_F(Extract, TheArchiveIsFoundWhateverTheCaseOfItsExtension)
@@ -302,6 +334,37 @@ TEST_F(Extract, AFileAndAFolderOfOnePathRefuseTheWholeArchive)
         EXPECT_EQ(readText(save + "/slot 2.sav"), "live two");
         EXPECT_EQ(filesBelow(save), std::vector<std::string>{save + "/slot 2.sav"});
     }
+}
+
+// Members that would not fit on the disk are found from their declared
+// sizes before anything is written, however small the archive.
+TEST_F(Extract, NoRoomOnTheDiskIsFoundBeforeWriting)
+{
+    backUp();
+    writeText(save + "/slot 1.sav", "live one");
+    std::filesystem::remove(save + "/slot 2.sav");
+    std::vector<std::string> asked;
+    for (const std::uint64_t free : {std::uint64_t{40'000}, std::uint64_t{60'000}}) {
+        unlha::setFreeSpaceProbe([&](const std::string& folder) {
+            asked.push_back(folder);
+            return free;
+        });
+        // Two files of 20 000 and 30 003 bytes take 53 248 bytes in 4 KiB blocks.
+        const Outcome out = run(restoreCommand("-n", archive));
+        unlha::setFreeSpaceProbe({});
+        if (free < 53'248) {
+            EXPECT_EQ(out.code, result::NoRoom) << out.log;
+            EXPECT_NE(out.log.find("bytes needed, 40000 bytes free (nothing was extracted)"), std::string::npos)
+                << out.log;
+            EXPECT_EQ(filesBelow(save), std::vector<std::string>{save + "/slot 1.sav"});
+            EXPECT_EQ(readText(save + "/slot 1.sav"), "live one");
+        } else {
+            EXPECT_EQ(out.code, result::Ok) << out.log;
+            EXPECT_EQ(readText(save + "/slot 2.sav"), second);
+        }
+    }
+    // One disk, asked once per restore.
+    EXPECT_EQ(asked, std::vector<std::string>(2, save));
 }
 
 TEST_F(Extract, AMemberThatCannotBeWrittenStopsTheWholeRestore)

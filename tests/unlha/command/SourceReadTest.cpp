@@ -4,7 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "Support.h"
 #include "unlha/command/ResultCode.h"
@@ -147,3 +151,75 @@ TEST_F(SourceRead, ASaveThatKeepsChangingFailsTheBackup)
 }
 
 }  // namespace
+
+namespace {
+
+void writeAt(const std::string& path, const std::string& text, std::int64_t seconds)
+{
+    writeText(path, text);
+    setMtime(path, seconds);
+}
+
+}  // namespace
+
+// A game that truncates its save and writes it a moment later, caught in
+// between: the backup waits for the save to settle and stores it whole.
+TEST_F(SourceRead, ASaveCaughtBetweenTruncationAndWritingIsWaitedFor)
+{
+    const std::string whole = "new save " + std::string(6000, 'b');
+    std::FILE* file = std::fopen((save + "/save1.dat").c_str(), "wb");  // truncated now
+    std::thread player([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        std::fwrite(whole.data(), 1, whole.size(), file);
+        std::fclose(file);
+    });
+    const Outcome out = backUp();
+    player.join();
+    EXPECT_EQ(out.code, result::Ok) << out.log;
+    EXPECT_EQ(storedData(archive, save + "/save1.dat"), whole);
+    EXPECT_EQ(out.log.find("warning: st"), std::string::npos) << out.log;
+}
+
+// Whatever the wait cannot catch is told: a save still changing when the
+// budget ran out, or stored empty or at less than half its size over a
+// member of the same game.
+TEST_F(SourceRead, ASaveThatMayBeTornIsAWarning)
+{
+    struct Case {
+        std::size_t size;
+        const char* warning;  // or nullptr
+    };
+    const Case cases[] = {
+        {0, "warning: stored empty over a non-empty member: "},
+        {2000, "warning: stored at less than half its former size: "},
+        {3000, nullptr},  // save1 held 5011 bytes: shrinking by less than half is a save like any other
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        ASSERT_EQ(backUp().code, result::Ok);
+        writeAt(save + "/save1.dat", "first save " + std::string(5000, 'a'), 1700000000);
+        ASSERT_EQ(backUp().code, result::Ok);
+        writeAt(save + "/save1.dat", std::string(c.size, 'c'), 1700000100);
+        const Outcome out = backUp();
+        EXPECT_EQ(out.code, result::Ok) << out.log;
+        EXPECT_EQ(out.log.find("warning: st") != std::string::npos, c.warning != nullptr) << out.log;
+        if (c.warning) {
+            EXPECT_NE(out.log.find(c.warning + save + "/save1.dat"), std::string::npos) << out.log;
+        }
+    }
+
+    unlha::Settling settling(std::chrono::milliseconds(50));
+    std::atomic<bool> playing{true};
+    std::thread player([&] {
+        for (int i = 0; playing; ++i) {
+            writeText(save + "/save2.dat", std::to_string(i));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(settling.wait(save + "/save2.dat"));
+    playing = false;
+    player.join();
+    setMtime(save + "/save2.dat", 1700000000);
+    EXPECT_TRUE(settling.wait(save + "/save2.dat"));
+}

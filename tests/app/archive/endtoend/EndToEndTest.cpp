@@ -206,6 +206,7 @@ private slots:
 
     void restoreBringsBackEveryByteAndTime();
     void updateModePacksOnlyNewerFiles();
+    void anEmptiedSaveIsAWarningInTheNotice();
     void progressWindowOnlyWithoutTheNoDialogSwitch_data();
     void progressWindowOnlyWithoutTheNoDialogSwitch();
     void gamesWithOneTitleShareOneArchive();
@@ -267,7 +268,9 @@ void EndToEndTest::updateModePacksOnlyNewerFiles()
     session.run(&TForm1::backup1Click);
     const Snapshot first = snapshot(game);
 
-    writeBytes(game.paths[0], "played again");
+    // Saves that grow: one that shrank to a few bytes would be a warning.
+    const std::string played = first.bytes[0] + "played again";
+    writeBytes(game.paths[0], played);
     setModified(game.paths[0], first.times[0] + 100);
     writeBytes(game.paths[1], "changed, but not newer");
     setModified(game.paths[1], first.times[1]);
@@ -277,8 +280,25 @@ void EndToEndTest::updateModePacksOnlyNewerFiles()
 
     const std::string extracted = session.folder / "lhasa";
     QCOMPARE(lhasaExtract(session.archive("Game"), extracted), 0);
-    QCOMPARE(readBytes(extracted + game.paths[0]), std::string("played again"));
+    QVERIFY(readBytes(extracted + game.paths[0]) == played);
     QVERIFY(readBytes(extracted + game.paths[1]) == first.bytes[1]);
+}
+
+// A save caught between its truncation and its writing is stored empty: the
+// backup succeeds, and the notice asks the player to look at it.
+void EndToEndTest::anEmptiedSaveIsAWarningInTheNotice()
+{
+    Session session;
+    const SaveGame game(session.folder, "Game", "game", {"slot.sav", "other.sav"});
+    showGames(*session.window, {game.entry});
+    session.run(&TForm1::backup1Click);
+    writeBytes(game.paths[0], "");
+    setModified(game.paths[0], SavedAt + 100);
+    session.run(&TForm1::backup1Click);
+    QCOMPARE(session.lastBox().text,
+        "バックアップ終了しました\n\n次のセーブデータを確認してください：\nGame：" + game.paths[0] +
+            " が空のまま保存されました（前回は空ではありません）");
+    QCOMPARE(session.lastBox().flags, 48);
 }
 
 void EndToEndTest::progressWindowOnlyWithoutTheNoDialogSwitch_data()
@@ -477,7 +497,8 @@ void EndToEndTest::unreadableSaveFileKeepsItsEarlierCopy()
     QVERIFY(chdir(session.folder.path().c_str()) == 0);
     std::copy(relative.begin(), relative.end(), address.sun_path);
     QCOMPARE(bind(socketFile, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    writeBytes(game.paths[0], "newer progress");
+    const std::string progress = first.bytes[0] + "newer progress";
+    writeBytes(game.paths[0], progress);
 
     session.run(&TForm1::backup1Click);
     close(socketFile);
@@ -485,7 +506,7 @@ void EndToEndTest::unreadableSaveFileKeepsItsEarlierCopy()
     QCOMPARE(session.lastBox().flags, 0);
     const std::string extracted = session.folder / "lhasa";
     QCOMPARE(lhasaExtract(session.archive("Game"), extracted), 0);
-    QCOMPARE(readBytes(extracted + game.paths[0]), std::string("newer progress"));
+    QVERIFY(readBytes(extracted + game.paths[0]) == progress);
     QVERIFY(readBytes(extracted + game.paths[1]) == first.bytes[1]);
 }
 
