@@ -232,8 +232,7 @@ public:
     {
         for (Decoded& d : decoded_) {
             try {
-                d.file->giveHiddenName();
-                journal(d);
+                name(d);
             } catch (const IoError& e) {
                 log_.fail({FailureKind::MemberNotWritten, d.destination, e.error()},
                     std::string("cannot extract ") + d.destination + ": " + e.what());
@@ -354,11 +353,22 @@ private:
         if (openUnnamed_ < descriptorBudget())
             return;
         for (Decoded& d : decoded_)
-            if (!d.file->named()) {
-                d.file->giveHiddenName();
-                journal(d);
-            }
+            if (!d.file->named())
+                name(d);
         openUnnamed_ = 0;
+    }
+
+    // Gives a decoded file its hidden name, entered in the journal before the
+    // file has it, so that no kill leaves a name the next start does not know.
+    void name(Decoded& d)
+    {
+        if (d.journaled || d.file->named()) {
+            journal(d);
+            return;
+        }
+        d.file->giveHiddenName({[&](const std::string& hidden) { journal_.add(hidden, d.target); },
+            [&](const std::string& hidden) { journal_.withdraw(hidden); }});
+        d.journaled = true;
     }
 
     // A file that has a name is entered in the journal at once, so that a

@@ -122,18 +122,22 @@ namespace {
 // success), entered for removal on a signal before it exists, with the
 // signals held meanwhile: no moment is left where a signal would leave it.
 std::string makeNamed(const std::string& folder, std::size_t& ticket,
-    const std::function<int(const std::string&)>& make, const std::string& what)
+    const std::function<int(const std::string&)>& make, const std::string& what, const NameWitness& witness = {})
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = temporaryName(folder);
         const SignalsHeld held;
         const std::size_t entered = removeOnSignal(name);
+        if (witness.before)
+            witness.before(name);
         const int error = make(name);
         if (error == 0) {
             ticket = entered;
             return name;
         }
         forgetRemovalOnSignal(entered);
+        if (witness.taken)
+            witness.taken(name);
         if (error != EEXIST)
             throw systemFailure(what, error);
     }
@@ -249,7 +253,7 @@ void TemporaryFile::renameTo(const std::string& target)
     syncFolder(folderOf(target));
 }
 
-void TemporaryFile::giveHiddenName()
+void TemporaryFile::giveHiddenName(const NameWitness& witness)
 {
     if (named_)
         return;
@@ -264,7 +268,7 @@ void TemporaryFile::giveHiddenName()
                 return 0;
             return errno;
         },
-        "cannot put " + path_ + " in " + folder_);
+        "cannot put " + path_ + " in " + folder_, witness);
     named_ = true;
     closeDescriptor();
 }

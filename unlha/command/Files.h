@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,12 @@ namespace unlha {
 // so that no list shows it, entered for removal on SIGINT, SIGTERM and SIGHUP
 // before it exists; such names left by a process that was killed are removed
 // once they are a day old, when a later one is made in the same folder.
+// Hears of a name about to be made, and of one that could not be made.
+struct NameWitness {
+    std::function<void(const std::string&)> before;
+    std::function<void(const std::string&)> taken;
+};
+
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& folder);  // IoError
@@ -40,7 +47,9 @@ public:
     // Gives a file without a name a hidden one in its folder, entered for
     // removal on a signal like any named temporary, so that putting it in
     // place is a single rename (IoError). Files that have a name keep it.
-    void giveHiddenName();
+    // `witness` hears of each name before the file gets it, and again if the
+    // name was taken, so that a journal holds the name before the file does.
+    void giveHiddenName(const NameWitness& witness = {});
     // Replaces `target`, which must be in the file's folder, by this file in
     // one step, flushing nothing: the caller flushes what needs it.
     void moveTo(const std::string& target);

@@ -17,7 +17,9 @@ namespace unlha {
 namespace {
 
 // Records are separated by a zero byte, which no path holds: "F", hidden
-// name, target for each file, then "C" once every file is entered.
+// name, target for each file, entered before the file has that name; "W",
+// hidden name, for a name that could not be made; then "C" once every file
+// is entered.
 constexpr char Header[] = "unlha rename journal 1";
 constexpr char Extension[] = ".journal";
 
@@ -77,13 +79,25 @@ void finishJournal(const std::string& path, int fd, Recovery& recovery)
         return;
     }
     const bool complete = fields.back() == "C";
+    std::vector<std::pair<std::string, std::string>> files;
+    std::set<std::string> withdrawn;
+    for (std::size_t i = 1; i + 1 < fields.size();) {
+        if (fields[i] == "F" && i + 2 < fields.size()) {
+            files.emplace_back(fields[i + 1], fields[i + 2]);
+            i += 3;
+        } else if (fields[i] == "W") {
+            withdrawn.insert(fields[i + 1]);
+            i += 2;
+        } else {
+            break;
+        }
+    }
     std::set<std::string> folders;
     bool done = true;
-    for (std::size_t i = 1; i + 2 < fields.size() && fields[i] == "F"; i += 3) {
-        const std::string& hidden = fields[i + 1];
-        const std::string& target = fields[i + 2];
-        // A file already renamed has no hidden name any more.
-        if (!exists(hidden))
+    for (const auto& [hidden, target] : files) {
+        // A file already renamed has no hidden name any more; a withdrawn
+        // name, or one a kill came before, was never this run's.
+        if (withdrawn.count(hidden) || !exists(hidden))
             continue;
         if (complete ? ::rename(hidden.c_str(), target.c_str()) == 0 : ::unlink(hidden.c_str()) == 0) {
             folders.insert(folderOf(target));
@@ -159,6 +173,13 @@ void RenameJournal::add(const std::string& hidden, const std::string& target)
     begin();
     // Written at once: a process killed now leaves it in the page cache.
     append(std::string("F\0", 2) + hidden + '\0' + target + '\0');
+}
+
+void RenameJournal::withdraw(const std::string& hidden)
+{
+    if (folder_.empty())
+        return;
+    append(std::string("W\0", 2) + hidden + '\0');
 }
 
 bool RenameJournal::commit()

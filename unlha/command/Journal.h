@@ -24,6 +24,9 @@ public:
     void begin();
     // Enters a file under its hidden name (IoError).
     void add(const std::string& hidden, const std::string& target);
+    // Takes back a name added whose file could not be made: the name may be
+    // another's.
+    void withdraw(const std::string& hidden);
     // Marks the journal complete and flushes it: the renames may begin
     // (IoError). Whether there is a journal.
     bool commit();

@@ -59,6 +59,38 @@ TEST(RenameJournal, TheNextStartFinishesAKilledRun)
     }
 }
 
+// A name is entered before its file is made; a name that turned out to be
+// taken is withdrawn, and the file that holds it, another's, is never moved
+// or removed by the next start.
+TEST(RenameJournal, AWithdrawnNameIsNeverTouched)
+{
+    for (const bool committed : {true, false}) {
+        SCOPED_TRACE(committed);
+        Scratch dir;
+        writeText(dir / "saves/a.sav", "old");
+        writeText(dir / "saves/.unlha-CCCCCC", "another's");
+        writeText(dir / "saves/.unlha-AAAAAA", "new");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            unlha::RenameJournal journal(dir / "journal");
+            journal.add(dir / "saves/.unlha-CCCCCC", dir / "saves/a.sav");
+            journal.withdraw(dir / "saves/.unlha-CCCCCC");
+            journal.add(dir / "saves/.unlha-AAAAAA", dir / "saves/a.sav");
+            if (committed)
+                journal.commit();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        const unlha::Recovery recovery = unlha::finishJournals(dir / "journal");
+        EXPECT_TRUE(recovery.failures.empty());
+        EXPECT_EQ(readText(dir / "saves/a.sav"), committed ? "new" : "old");
+        EXPECT_EQ(readText(dir / "saves/.unlha-CCCCCC"), "another's");
+        EXPECT_FALSE(exists(dir / "saves/.unlha-AAAAAA"));
+    }
+}
+
 // A journal of a run still going is left alone, and a finished run leaves none.
 TEST(RenameJournal, ARunningRunsJournalIsLeftAlone)
 {
